@@ -1,0 +1,22 @@
+include(GoogleTest)
+
+# qb_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# One GoogleTest executable; every test case gets a CTest timeout, runs offscreen and with HOME and
+# QUILLBOX_HOME pointing into the build tree, so nothing touches the real home directory even when a
+# test forgets its own temporary prefix.
+function(qb_add_gtest name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    qb_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qb_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(MAKE_DIRECTORY ${home})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                   ENVIRONMENT "HOME=${home};QUILLBOX_HOME=${home}/prefix;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;QB_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

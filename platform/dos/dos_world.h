@@ -1,0 +1,145 @@
+#pragma once
+// The DOS world on the host: one host directory (the prefix, $QUILLBOX_HOME) holds drive C: and the
+// drive map; DOS paths such as C:\DOCS\CARTAS.ARJ are resolved to host paths through that map.
+//
+// Every program of the project that takes DOS paths (Quillbox, the batch interpreter, the stand-in
+// archivers) goes through this module, so they all agree on what a DOS path means.
+//
+// DOS paths are UTF-8 strings here (the characters of Windows-1252, converted); callers that read
+// or write Windows-1252 files convert at the file boundary (cp1252.h).
+#include "dos_errors.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+// DOS file attributes as find-first reports them.
+enum Attr : std::uint8_t {
+    AttrReadOnly = 0x01,
+    AttrHidden = 0x02,
+    AttrSystem = 0x04,
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20,
+};
+
+enum class DriveState { Missing, NotReady, Ready };
+
+// One entry of a directory listing, as DOS would report it.
+struct DirEntry {
+    std::string name;       // host name, unchanged (only names DOS can hold are listed)
+    fs::path hostPath;      // full host path of the entry
+    std::uint8_t attributes = 0;
+    std::uint64_t size = 0; // bytes; 0 for directories
+    std::time_t modified = 0;
+};
+
+// The prefix: $QUILLBOX_HOME, else $XDG_DATA_HOME/quillbox, else ~/.local/share/quillbox.
+fs::path defaultPrefix();
+
+// The drive map of drives.ini ("[drives]", one "C=drive_c" line per letter).
+class DriveMap {
+public:
+    // The default map: C: to <prefix>/drive_c, H: to the home directory, Z: to /.
+    static DriveMap defaults(const fs::path& prefix);
+    // Reads <prefix>/drives.ini; missing file or unreadable lines leave the defaults for the letters
+    // the file does not name. A letter named twice keeps its first line.
+    static DriveMap load(const fs::path& prefix);
+    // Writes the map as drives.ini.
+    bool save(const fs::path& prefix) const;
+
+    // The host root of a drive letter (any case), or nothing when the letter is not mapped.
+    std::optional<fs::path> root(char letter) const;
+    DriveState state(char letter) const;
+    // Mapped letters in alphabetical order, upper case.
+    std::vector<char> letters() const;
+    void set(char letter, const fs::path& hostRoot);
+
+private:
+    std::map<char, fs::path> roots_;
+};
+
+// The world one process sees: prefix, drive map, current drive and the current directory of each drive.
+class World {
+public:
+    // Loads the prefix named by the environment, creating the first-start layout when missing.
+    // Throws DosError with a message naming the directory when the prefix cannot be created.
+    static World open();
+    static World open(const fs::path& prefix);
+
+    const fs::path& prefix() const { return prefix_; }
+    const DriveMap& drives() const { return drives_; }
+    DriveMap& drives() { return drives_; }
+
+    // Current drive as an upper-case letter, and the current directory of a drive as a DOS path
+    // without drive ("\" for the root, "\DOCS\CARTAS" below it).
+    char currentDrive() const { return currentDrive_; }
+    Err setCurrentDrive(char letter);
+    std::string currentDir(char letter) const;
+    // DOS CD on a path that may name a drive; does not change the current drive (as DOS does).
+    Err changeDir(std::string_view dosPath);
+
+    // Completes a DOS path: drive from the current drive, relative paths from the drive's current
+    // directory, "." and ".." resolved, upper-case drive letter. "C:FOO" is relative to C:'s current dir.
+    std::string absolute(std::string_view dosPath) const;
+
+    // Resolves a DOS path to a host path. Each component is matched case-insensitively against the
+    // host directory (an exact match first); a component that does not exist keeps the case given,
+    // so the result can name a file to create. Fails with BadFileName for a name DOS could not hold,
+    // DiskNotReady / PathNotFound for drive problems.
+    Result<fs::path> toHost(std::string_view dosPath) const;
+    // Resolves a DOS path that must name an existing file or directory.
+    Result<fs::path> toHostExisting(std::string_view dosPath) const;
+    // The DOS path of a host path under one of the drives (the drive with the longest matching
+    // root; C: wins ties), or nothing when no drive holds it.
+    std::optional<std::string> toDos(const fs::path& hostPath) const;
+
+    // Find-first/find-next as one call: the entries of the directory that match the pattern of the
+    // last component (DOS wildcards * and ?, case-insensitive), in host directory order. "." and ".."
+    // are not reported. Names DOS could not hold are left out.
+    Result<std::vector<DirEntry>> find(std::string_view dosPattern) const;
+
+    // Sets the host working directory of this process to the host directory of the DOS current
+    // directory of the current drive (what a started program inherits).
+    Err syncHostCwd() const;
+    // Sets the DOS current drive and directory from the host working directory (used by programs
+    // that a DOS job started).
+    void adoptHostCwd();
+
+private:
+    fs::path prefix_;
+    DriveMap drives_;
+    char currentDrive_ = 'C';
+    std::map<char, std::string> currentDirs_;
+};
+
+// Creates the first-start layout inside the prefix (drive_c with WINDOWS, QUILLBOX, DOS,
+// QUILLBOX\PROGRAMAS, and drives.ini) where it is missing. Returns an error message naming the
+// directory that could not be created, or an empty string.
+std::string ensureLayout(const fs::path& prefix);
+
+// True when DOS could hold this host name: none of < > | " * ? \ : , no control character, every
+// character in Windows-1252.
+bool isDosName(std::string_view hostName);
+
+// DOS wildcard match of a name against a pattern (* and ?, case-insensitive, "*.*" matches all).
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// DOS attributes of a host file: directory from the file type; hidden for names starting with ".";
+// read-only when the user may not write it; archive for every regular file (DOS sets it on every
+// write, and the host keeps no such bit); system never.
+std::uint8_t attributesOf(const fs::path& hostPath, const fs::file_status& status);
+
+// Upper / lower case of a UTF-8 string over the Windows-1252 repertoire (ASCII and Latin-1 letters).
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+
+} // namespace dos
