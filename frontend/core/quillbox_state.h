@@ -46,7 +46,7 @@ struct QuillboxState {
     QString successText;
 
     // --- Hand-over variables between windows ---------------------------------------------------------
-    QString compressorName; // current entry of Usar
+    QString compressorName;   // current entry of Usar
     bool compressMode = true; // True: compress, False: move
     QString presetSwitches;
     std::array<QString, 8> optionsArj;

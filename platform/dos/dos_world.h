@@ -35,8 +35,8 @@ enum class DriveState { Missing, NotReady, Ready };
 
 // One entry of a directory listing, as DOS would report it.
 struct DirEntry {
-    std::string name;       // host name, unchanged (only names DOS can hold are listed)
-    fs::path hostPath;      // full host path of the entry
+    std::string name;  // host name, unchanged (only names DOS can hold are listed)
+    fs::path hostPath; // full host path of the entry
     std::uint8_t attributes = 0;
     std::uint64_t size = 0; // bytes; 0 for directories
     std::time_t modified = 0;
