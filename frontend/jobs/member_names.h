@@ -1,0 +1,32 @@
+#pragma once
+// Cutting member names out of an archiver's listing. The layouts belong to the outside archivers: where
+// the name stands on a line, and which lines of the listing are member lines for each operation.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qb {
+
+enum class ListingOp { Delete, Extract, Print };
+
+// First item index and end offset of the member lines: items first .. (count - endOffset) are members.
+struct ListingRange {
+    int first = 0;
+    int endOffset = 0;
+};
+
+// The range an operation uses for an archiver ("Arj", "Lha", "Vex", "Pkzip", "Rar"); nothing where the
+// operation reads a listing of its own (Pkzip/Pkunzip for extract and print) or the name is unknown.
+std::optional<ListingRange> listingRange(const QString& compressorName, ListingOp op);
+
+// The member name of one listing line for an archiver, in lower case; a short line yields what is
+// there (possibly empty). Nothing for an archiver name without a name column.
+std::optional<QString> memberNameOf(const QString& compressorName, const QString& line);
+
+// For each item first .. (count - endOffset) of source, in order, adds the member name to target; then
+// empties source. Nothing is added for an unknown archiver name.
+void extractMemberNames(const QString& compressorName, int first, int endOffset, QStringList& source,
+                        QStringList& target);
+
+} // namespace qb
