@@ -24,4 +24,13 @@ std::optional<std::vector<std::string>> readTextLines(const std::filesystem::pat
 // are written as '?'. Returns false when the file cannot be written completely.
 bool writeTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
+// One Windows-1252 byte as a Unicode code point (undefined bytes as the C1 control of that number).
+char32_t cp1252ToCodePoint(unsigned char byte);
+// The Windows-1252 byte of a code point, or nothing when the code page has none.
+std::optional<unsigned char> codePointToCp1252(char32_t cp);
+// Splits bytes into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
+std::vector<std::string> splitLines(std::string_view bytes);
+// The whole content of a host file, or nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+
 } // namespace dos

@@ -21,7 +21,10 @@ enum class Err : int {
 
 // Maps a host errno value to the run-time error number a DOS program would have seen.
 Err errFromErrno(int hostErrno);
+// Generic and system categories go through errFromErrno; any other category is a path/file access error.
 Err errFromCode(const std::error_code& ec);
+// The classic English text of a run-time error ("Path not found"), for console programs.
+std::string errText(Err e);
 
 // A value or a DOS error.
 template <typename T> class Result {

@@ -51,7 +51,9 @@ public:
     // The default map: C: to <prefix>/drive_c, H: to the home directory, Z: to /.
     static DriveMap defaults(const fs::path& prefix);
     // Reads <prefix>/drives.ini; missing file or unreadable lines leave the defaults for the letters
-    // the file does not name. A letter named twice keeps its first line.
+    // the file does not name. A letter named twice keeps its first line. A value is a host directory,
+    // absolute, "~" or "~/..." for the home directory, or relative to the prefix; an empty value
+    // ("H=") takes the letter out of the map. The file is read as UTF-8 (host paths), LF or CR LF.
     static DriveMap load(const fs::path& prefix);
     // Writes the map as drives.ini.
     bool save(const fs::path& prefix) const;
@@ -62,10 +64,24 @@ public:
     // Mapped letters in alphabetical order, upper case.
     std::vector<char> letters() const;
     void set(char letter, const fs::path& hostRoot);
+    // Takes a letter out of the map (it then does not exist).
+    void remove(char letter);
 
 private:
     std::map<char, fs::path> roots_;
 };
+
+// Where a program was found: its DOS path (drive upper case, names as the host holds them) and host path.
+struct ProgramLocation {
+    std::string dosPath;
+    fs::path hostPath;
+};
+
+// DOS directories of the first-start layout.
+inline constexpr std::string_view kWindowsDir = "C:\\WINDOWS";
+inline constexpr std::string_view kAppDir = "C:\\QUILLBOX";
+inline constexpr std::string_view kProgramsDir = "C:\\QUILLBOX\\PROGRAMAS";
+inline constexpr std::string_view kDosDir = "C:\\DOS";
 
 // The world one process sees: prefix, drive map, current drive and the current directory of each drive.
 class World {
@@ -81,10 +97,15 @@ public:
 
     // Current drive as an upper-case letter, and the current directory of a drive as a DOS path
     // without drive ("\" for the root, "\DOCS\CARTAS" below it).
+    // A current directory whose host directory has vanished reads as its nearest existing parent
+    // (the root at last); a drive that is not ready keeps the directory it had.
     char currentDrive() const { return currentDrive_; }
+    // DeviceUnavailable for a letter that is not mapped, DiskNotReady for a drive that is not ready.
     Err setCurrentDrive(char letter);
     std::string currentDir(char letter) const;
     // DOS CD on a path that may name a drive; does not change the current drive (as DOS does).
+    // PathNotFound when the path does not name an existing directory. The directory is kept with the
+    // names as the host holds them.
     Err changeDir(std::string_view dosPath);
 
     // Completes a DOS path: drive from the current drive, relative paths from the drive's current
@@ -96,16 +117,36 @@ public:
     // so the result can name a file to create. Fails with BadFileName for a name DOS could not hold,
     // DiskNotReady / PathNotFound for drive problems.
     Result<fs::path> toHost(std::string_view dosPath) const;
+    // An unmapped drive letter gives PathNotFound (as opening a file on an invalid drive does in DOS).
     // Resolves a DOS path that must name an existing file or directory.
     Result<fs::path> toHostExisting(std::string_view dosPath) const;
+    // Resolves a DOS path that names a file to create: its directory must exist (PathNotFound
+    // otherwise), the name must be one DOS could hold (BadFileName otherwise).
+    Result<fs::path> toHostForCreate(std::string_view dosPath) const;
+    // The absolute DOS path with each existing component spelled as the host holds it
+    // (c:\docs\x -> C:\Docs\x when the host directory is "Docs"); nothing on a drive or name error.
+    std::optional<std::string> canonicalDos(std::string_view dosPath) const;
     // The DOS path of a host path under one of the drives (the drive with the longest matching
     // root; C: wins ties), or nothing when no drive holds it.
     std::optional<std::string> toDos(const fs::path& hostPath) const;
 
     // Find-first/find-next as one call: the entries of the directory that match the pattern of the
-    // last component (DOS wildcards * and ?, case-insensitive), in host directory order. "." and ".."
-    // are not reported. Names DOS could not hold are left out.
+    // last component (DOS wildcards * and ?, case-insensitive), sorted by name without regard to case.
+    // A path ending in "\" lists everything ("*.*"). "." and ".." are not reported. Names DOS could not
+    // hold are left out, and so is everything that is neither a regular file nor a directory (dangling
+    // links, pipes, sockets, devices). PathNotFound when the directory does not exist, BadFileName for
+    // a pattern with a character DOS could not hold.
     Result<std::vector<DirEntry>> find(std::string_view dosPattern) const;
+    // As above with the DOS attribute rule: plain files always; entries that are hidden, system or
+    // directories only when attributeMask holds each of those attributes they carry (0 = plain files).
+    Result<std::vector<DirEntry>> find(std::string_view dosPattern, std::uint8_t attributeMask) const;
+
+    // Looks up a program as the batch interpreter does: a name with a drive or directory is taken as
+    // it is; a bare name is looked for in the current directory, then in each directory of
+    // pathVariable (DOS PATH, ";" separated). A name without extension tries .COM, .EXE and .BAT in
+    // that order. Only existing regular files count. PathNotFound when nothing is found, BadFileName
+    // for a name DOS could not hold.
+    Result<ProgramLocation> findProgram(std::string_view name, std::string_view pathVariable = {}) const;
 
     // Sets the host working directory of this process to the host directory of the DOS current
     // directory of the current drive (what a started program inherits).
@@ -115,6 +156,20 @@ public:
     void adoptHostCwd();
 
 private:
+    struct Parsed {
+        char drive = 'C';
+        std::vector<std::string> comps;
+    };
+    struct Resolved {
+        fs::path host;
+        std::vector<std::string> names; // host spelling of existing components, given spelling after
+        std::size_t existing = 0;       // how many leading components exist on the host
+    };
+    Parsed parse(std::string_view dosPath) const;
+    std::string storedDir(char letter) const;
+    Err checkDrive(char letter) const;
+    Result<Resolved> resolve(char drive, const std::vector<std::string>& comps) const;
+
     fs::path prefix_;
     DriveMap drives_;
     char currentDrive_ = 'C';
@@ -131,15 +186,21 @@ std::string ensureLayout(const fs::path& prefix);
 bool isDosName(std::string_view hostName);
 
 // DOS wildcard match of a name against a pattern (* and ?, case-insensitive, "*.*" matches all).
+// "NAME.*" also matches "NAME" without extension; a pattern ending in "." matches names without one.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // DOS attributes of a host file: directory from the file type; hidden for names starting with ".";
-// read-only when the user may not write it; archive for every regular file (DOS sets it on every
-// write, and the host keeps no such bit); system never.
+// read-only when this process may not write it (access(W_OK): so a root process sees no read-only
+// files except on read-only file systems); archive for every regular file (DOS sets it on every
+// write, and the host keeps no such bit); system never (the host has no such notion).
 std::uint8_t attributesOf(const fs::path& hostPath, const fs::file_status& status);
 
 // Upper / lower case of a UTF-8 string over the Windows-1252 repertoire (ASCII and Latin-1 letters).
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+char32_t upperCodePoint(char32_t c);
+char32_t lowerCodePoint(char32_t c);
+// Equal without regard to case (over the same repertoire).
+bool equalsNoCase(std::string_view a, std::string_view b);
 
 } // namespace dos
