@@ -31,5 +31,8 @@ void writeIniValue(const QString& section, const QString& key, const QString& va
 CompressorChoice loadSettings(QuillboxState& s, const std::filesystem::path& file);
 // Writes all fourteen values (an empty one as "key=").
 void saveSettings(const QuillboxState& s, const std::filesystem::path& file);
+// The same on the settings file of a world (settingsFilePath).
+CompressorChoice loadSettings(QuillboxState& s, const dos::World& world);
+void saveSettings(const QuillboxState& s, const dos::World& world);
 
 } // namespace qb
