@@ -1,6 +1,7 @@
 #include "frontend/core/settings.h"
 
 #include "frontend/core/catalogue.h"
+#include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
 #include "platform/dos/private_profile.h"
 
@@ -30,7 +31,13 @@ void writeIniValue(const QString& section, const QString& key, const QString& va
                    const std::filesystem::path& file) {
     if (file.empty())
         return;
-    dos::writePrivateProfileString(section.toStdString(), key.toStdString(), value.toStdString(), file);
+    // The file holds one Windows-1252 line per key. A character without a Windows-1252 form is stored
+    // as '?' and a line break as a blank, so the key is still written rather than refused and left
+    // holding its old value.
+    QString storable = value;
+    storable.replace(u'\r', u' ').replace(u'\n', u' ');
+    const std::string bytes = dos::utf8ToCp1252Lossy(storable.toStdString());
+    dos::writePrivateProfileString(section.toStdString(), key.toStdString(), dos::cp1252ToUtf8(bytes), file);
 }
 
 CompressorChoice loadSettings(QuillboxState& s, const std::filesystem::path& file) {

@@ -135,4 +135,31 @@ TEST_F(Settings, AccentedPathsSurviveTheWindows1252File) {
     EXPECT_EQ(back.pathLha, s.pathLha);
 }
 
+TEST_F(Settings, ValuesTheFileCannotHoldAreStillWritten) {
+    qb::QuillboxState s;
+    s.pathArj = QStringLiteral("C:\\OLD\\ARJ.EXE");
+    qb::saveSettings(s, ini);
+    s.pathArj = QString::fromUtf8("C:\\Ω\\ARJ.EXE");
+    s.pathLha = QStringLiteral("C:\\LHA\r\nLha=C:\\OTRO.EXE");
+    qb::saveSettings(s, ini);
+    qb::QuillboxState back;
+    qb::loadSettings(back, ini);
+    EXPECT_EQ(back.pathArj, QStringLiteral("C:\\?\\ARJ.EXE"));
+    EXPECT_EQ(back.pathLha, QStringLiteral("C:\\LHA  Lha=C:\\OTRO.EXE"));
+}
+
+TEST(SettingsWithoutDriveC, ReadsNothingAndWritesNothing) {
+    qbtest::TempHome home;
+    dos::World world = dos::World::open(home.prefix());
+    world.drives().remove('C');
+    EXPECT_TRUE(qb::settingsFilePath(world).empty());
+    qb::QuillboxState s;
+    s.pathArj = QStringLiteral("C:\\ARJ.EXE");
+    qb::saveSettings(s, world);
+    const qb::CompressorChoice choice = qb::loadSettings(s, world);
+    EXPECT_TRUE(s.pathArj.isEmpty());
+    EXPECT_TRUE(choice.noArchiverMessageDue);
+    EXPECT_FALSE(std::filesystem::exists(home.driveC() / "WINDOWS" / "QUILLBOX.INI"));
+}
+
 } // namespace
