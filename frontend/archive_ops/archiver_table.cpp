@@ -1,0 +1,56 @@
+#include "frontend/archive_ops/archiver_table.h"
+
+#include <array>
+
+namespace qb {
+
+namespace {
+
+// clang-format off
+constexpr std::array<CompressPieces, 5> kCompress{{
+    // archiver       ext     switches reset to            compress move    list  exclusion reminder
+    {Archiver::Arj,   ".arj", " -jm -js -va ",             " a ",   " m ",  "!",  " -x!",   true},
+    {Archiver::Lha,   ".lzh", " -z2 ",                     nullptr, nullptr, "@", nullptr,  false},
+    {Archiver::Vex,   ".vex", " /sec /p ",                 " a ",   " m ",  " @", nullptr,  true},
+    {Archiver::Pkzip, ".zip", " -ex ",                     " -a ",  " -m ", "@",  " -x@",   true},
+    {Archiver::Rar,   ".rar", " -s -m5 -ehs -va -v1457 ",  " a ",   " m ",  "@",  " -x@",   true},
+}};
+// clang-format on
+
+} // namespace
+
+std::span<const CompressPieces> compressTable() {
+    return kCompress;
+}
+
+const CompressPieces* compressPieces(Archiver a) {
+    for (const CompressPieces& row : kCompress)
+        if (row.archiver == a)
+            return &row;
+    return nullptr;
+}
+
+QString* switchesOf(QuillboxState& s, Archiver a) {
+    QString QuillboxState::*member = archiverEntry(a).switches;
+    return member ? &(s.*member) : nullptr;
+}
+
+std::span<QString> optionsRowOf(QuillboxState& s, Archiver a) {
+    switch (a) {
+    case Archiver::Arj:
+        return s.optionsArj;
+    case Archiver::Lha:
+        return s.optionsLha;
+    case Archiver::Vex:
+        return s.optionsVex;
+    case Archiver::Pkzip:
+        return s.optionsPkzip;
+    case Archiver::Rar:
+        return s.optionsRar;
+    case Archiver::Pkunzip:
+        break;
+    }
+    return {};
+}
+
+} // namespace qb

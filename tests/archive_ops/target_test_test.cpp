@@ -1,0 +1,80 @@
+#include "frontend/archive_ops/target_test.h"
+
+#include "frontend/core/messages.h"
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos::Err;
+
+class TargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.emplace(dos::World::open(home.prefix()));
+        fs::create_directories(home.driveC() / "DOCS");
+        world->drives().set('E', home.root() / "missing"); // mapped, not ready
+    }
+    qbtest::TempHome home;
+    std::optional<dos::World> world;
+};
+
+TEST_F(TargetTest, NewNameIsProbedAndLeavesNothingBehind) {
+    EXPECT_EQ(qb::testTarget(*world, QStringLiteral("C:\\DOCS\\CARTAS.ARJ")), Err::None);
+    EXPECT_TRUE(fs::is_empty(home.driveC() / "DOCS"));
+}
+
+TEST_F(TargetTest, ExistingArchiveIsLeftIntact) {
+    qbtest::writeFile(home.driveC() / "DOCS" / "cartas.arj", "ARCHIVE-BYTES");
+    EXPECT_EQ(qb::testTarget(*world, QStringLiteral("c:\\docs\\CARTAS.ARJ")), Err::None);
+    EXPECT_EQ(qbtest::readFile(home.driveC() / "DOCS" / "cartas.arj"), "ARCHIVE-BYTES");
+}
+
+TEST_F(TargetTest, BadNamesAndUnusablePlacesFail) {
+    qbtest::writeFile(home.driveC() / "DOCS" / "plain.txt", "x");
+    const std::pair<const char*, Err> cases[] = {
+        {"C:\\NOSUCH\\A.ARJ", Err::PathNotFound},
+        {"C:\\DOCS\\PLAIN.TXT\\A.ARJ", Err::PathNotFound}, // a file where a directory should be
+        {"E:\\A.ARJ", Err::DiskNotReady},
+        {"C:\\DOCS", Err::PathFileAccess}, // a directory cannot be the archive
+        // Characters that would change the command line or that DOS cannot hold.
+        {"C:\\MIS DOCS.ARJ", Err::BadFileName},
+        {"C:\\DOCS\\A.ARJ >NUL", Err::BadFileName},
+        {"C:\\DOCS\\A>B.ARJ", Err::BadFileName},
+        {"C:\\DOCS\\A|B.ARJ", Err::BadFileName},
+        {"C:\\DOCS\\A?.ARJ", Err::BadFileName},
+        {"", Err::BadFileName},
+    };
+    for (const auto& [target, err] : cases)
+        EXPECT_EQ(qb::testTarget(*world, QString::fromLatin1(target)), err) << target;
+    EXPECT_EQ(fs::exists(home.driveC() / "DOCS" / "A"), false);
+}
+
+TEST(TargetErrorMessage, ClassesAndTexts) {
+    const QString full = qb::targetErrorMessage(Err::DiskFull, QStringLiteral("a: [DISCO]"));
+    EXPECT_EQ(full, QStringLiteral("No hay espacio para comprimir en la \r\nunidad a:\r\n\r\n"
+                                   "Inserte un disco con espacio y vuelva\r\na intentar.\r\n"));
+    const QString bad = QStringLiteral("El nombre del archivo es incorrecto.\r\n\r\n"
+                                       "Digite el nombre del archivo, según la normas\r\ndel DOS.\r\n"
+                                       "Si es hacia una unidad de disco flexible\r\n"
+                                       "asegurese que este desprotegida, que exista\r\n"
+                                       "un disquette en ella y que la unidad este disponible.");
+    for (Err e : {Err::BadFileName, Err::DeviceUnavailable, Err::PermissionDenied, Err::DiskNotReady,
+                  Err::PathFileAccess, Err::PathNotFound})
+        EXPECT_EQ(qb::targetErrorMessage(e, QStringLiteral("c:")), bad) << static_cast<int>(e);
+
+    qb::MessageRecorder rec;
+    EXPECT_FALSE(qb::reportTargetError(Err::None, QStringLiteral("c:")));
+    EXPECT_TRUE(qb::reportTargetError(Err::PathNotFound, QStringLiteral("c:")));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].title, QStringLiteral("Quillbox"));
+    EXPECT_EQ(rec.shown()[0].icon, qb::MsgIcon::Exclamation);
+}
+
+} // namespace
