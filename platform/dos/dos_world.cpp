@@ -385,7 +385,7 @@ Err World::setCurrentDrive(char letter) {
 }
 
 Err World::changeDir(std::string_view dosPath) {
-    const Parsed p = parse(dosPath);
+    const Parsed p = parse(absolute(dosPath));
     auto r = resolve(p.drive, p.comps);
     if (!r)
         return r.error();
@@ -583,6 +583,24 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
         return la != lb ? la < lb : a.name < b.name;
     });
     return out;
+}
+
+std::string deviceName(std::string_view dosPath) {
+    if (!dosPath.empty() && dosPath.back() == ':')
+        dosPath.remove_suffix(1); // "LPT1:"
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < dosPath.size(); ++i)
+        if (isSep(dosPath[i]) || dosPath[i] == ':')
+            start = i + 1;
+    std::string_view last = dosPath.substr(start);
+    last = last.substr(0, last.find('.'));
+    std::string name = upper(trim(last));
+    static const char* const kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "LPT1", "LPT2",
+                                           "LPT3", "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
+    for (const char* d : kDevices)
+        if (name == d)
+            return name;
+    return {};
 }
 
 Result<ProgramLocation> World::findProgram(std::string_view name, std::string_view pathVariable) const {

@@ -185,6 +185,12 @@ std::string ensureLayout(const fs::path& prefix);
 // character in Windows-1252.
 bool isDosName(std::string_view hostName);
 
+// The DOS device a path names ("NUL", "CON", "PRN", "AUX", "LPT1".."LPT3", "COM1".."COM4", "CLOCK$"),
+// upper case, or "" for an ordinary file. As in DOS the device wins in any directory and with any
+// extension ("C:\TEMP\nul.txt" is NUL), and a trailing colon is allowed ("LPT1:"). toHost does not
+// look at devices: callers that write to DOS names ask this first.
+std::string deviceName(std::string_view dosPath);
+
 // DOS wildcard match of a name against a pattern (* and ?, case-insensitive, "*.*" matches all).
 // "NAME.*" also matches "NAME" without extension; a pattern ending in "." matches names without one.
 bool wildcardMatch(std::string_view pattern, std::string_view name);

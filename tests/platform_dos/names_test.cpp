@@ -53,6 +53,21 @@ TEST(DosWildcard, MatchesAsDosDoes) {
         EXPECT_EQ(dos::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
+TEST(DosDevice, DeviceNamesWinInAnyDirectory) {
+    struct Case {
+        const char* path;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"NUL", "NUL"},           {"nul.txt", "NUL"}, {"C:\\TEMP\\Con", "CON"},
+        {"prn", "PRN"},           {"LPT1:", "LPT1"},  {"c:lpt1", "LPT1"},
+        {"C:\\X\\LPT1:", "LPT1"}, {"LPT4", ""},       {"NULO.TXT", ""},
+        {"C:\\NUL\\A.TXT", ""},   {"C:", ""},         {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dos::deviceName(c.path), c.device) << c.path;
+}
+
 TEST(DosErrors, HostErrorsMapToRunTimeErrorNumbers) {
     struct Case {
         int host;

@@ -57,11 +57,15 @@ TEST_F(DosWorld, FirstStartCreatesTheLayoutAndTheDefaultMap) {
 
 TEST_F(DosWorld, PrefixComesFromTheEnvironment) {
     EXPECT_EQ(dos::defaultPrefix(), home.prefix());
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
     unsetenv("QUILLBOX_HOME");
     setenv("XDG_DATA_HOME", (home.root() / "xdg").c_str(), 1);
     EXPECT_EQ(dos::defaultPrefix(), home.root() / "xdg" / "quillbox");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(dos::defaultPrefix(), home.root() / "home" / ".local" / "share" / "quillbox");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
 }
 
 TEST_F(DosWorld, PrefixThatCannotBeCreatedNamesTheDirectory) {
