@@ -1,0 +1,243 @@
+#include "extractor/archive/archive_walk.h"
+
+#include "extractor/driver/console.h"
+
+#include <algorithm>
+
+namespace vex {
+
+namespace {
+
+constexpr const char* kBadHeader = "Warning!  Encountered bad archive header!";
+
+std::uint64_t positionOf(ExtractorState& s, DosHandle handle) {
+    std::uint64_t pos = 0;
+    s.dos.seek(handle, 0, SeekFrom::Current, pos);
+    return pos;
+}
+
+void seekTo(ExtractorState& s, DosHandle handle, std::uint64_t position) {
+    std::uint64_t pos = 0;
+    s.dos.seek(handle, static_cast<std::int64_t>(position), SeekFrom::Start, pos);
+}
+
+// Fields a short read does not deliver keep these values: marker 0, everything else 0xFF.
+void resetHeaderBuffer(EntryHeaderBytes& bytes) {
+    bytes.fill(0xFF);
+    bytes[kOffMarker] = 0;
+}
+
+void writeSkipped(ExtractorState& s, std::uint64_t count) {
+    writeText(s, "Skipped ");
+    writeNumber(s, static_cast<std::uint32_t>(count));
+    writeLine(s, " bytes.");
+}
+
+// Byte-wise search for the next valid header behind a damaged one. True with the header in s.header.
+bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
+    if (!s.quiet)
+        writeLine(s, kBadHeader);
+    const std::uint32_t start = s.scanBase;
+    seekTo(s, handle, start);
+    for (;;) {
+        std::uint8_t byte = 0;
+        std::uint32_t got = 0;
+        std::uint16_t code = s.dos.read(handle, &byte, 1, got);
+        if (code != kDosOk) {
+            reportDosError(s, code);
+            return false;
+        }
+        if (got == 0)
+            return false;
+        if (byte != kEntryMarker)
+            continue;
+        s.scanBase = static_cast<std::uint32_t>(positionOf(s, handle));
+        EntryHeaderBytes bytes;
+        resetHeaderBuffer(bytes);
+        bytes[kOffMarker] = kEntryMarker;
+        code = s.dos.read(handle, bytes.data() + 1, kEntryHeaderSize - 1, got);
+        if (code != kDosOk) {
+            reportDosError(s, code);
+            return false;
+        }
+        s.header = parseEntryHeader(bytes);
+        if (isValidHeader(s.header))
+            break;
+        seekTo(s, handle, s.scanBase);
+    }
+    if (!s.quiet)
+        writeSkipped(s, s.scanBase - start);
+    return true;
+}
+
+std::uint64_t fileSize(ExtractorState& s, DosHandle handle) {
+    const std::uint64_t here = positionOf(s, handle);
+    std::uint64_t end = 0;
+    s.dos.seek(handle, 0, SeekFrom::End, end);
+    seekTo(s, handle, here);
+    return end;
+}
+
+// Search behind a damaged extended-record header. A candidate behind a 0xFE byte is taken when it could
+// be a real record: the terminator, or a record whose data lies within the file and, for a comment or a
+// stored path, whose entry has not been passed yet (an earlier entry would hold back every record behind
+// it). False when the search reaches the end of the file.
+bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
+    writeLine(s, kBadHeader);
+    const std::uint32_t start = s.scanBase;
+    const std::uint64_t size = fileSize(s, s.handleA);
+    seekTo(s, s.handleA, start);
+    for (;;) {
+        std::uint8_t byte = 0;
+        std::uint32_t got = 0;
+        std::uint16_t code = s.dos.read(s.handleA, &byte, 1, got);
+        if (code != kDosOk) {
+            reportDosError(s, code);
+            return false;
+        }
+        if (got == 0)
+            return false;
+        if (byte != kExtRecordMarker)
+            continue;
+        const std::uint64_t candidate = positionOf(s, s.handleA) - 1;
+        ExtRecordHeaderBytes bytes{};
+        bytes[0] = kExtRecordMarker;
+        code = s.dos.read(s.handleA, bytes.data() + 1, kExtRecordHeaderSize - 1, got);
+        if (code != kDosOk) {
+            reportDosError(s, code);
+            return false;
+        }
+        if (got < kExtRecordHeaderSize - 1)
+            return false;
+        record = parseExtRecordHeader(bytes);
+        const std::uint64_t dataStart = candidate + kExtRecordHeaderSize;
+        const bool fits = dataStart <= size && record.length <= size - dataStart;
+        const bool plausible =
+            record.kind == kExtEnd || (fits && (record.kind > kExtPath || record.entry >= s.entryCounter));
+        if (plausible) {
+            writeSkipped(s, candidate + 1 - start);
+            return true;
+        }
+        seekTo(s, s.handleA, candidate + 1);
+    }
+}
+
+} // namespace
+
+bool readEntryHeader(ExtractorState& s, DosHandle handle) {
+    s.scanBase = static_cast<std::uint32_t>(positionOf(s, handle) + 1);
+    EntryHeaderBytes bytes;
+    resetHeaderBuffer(bytes);
+    std::uint32_t got = 0;
+    const std::uint16_t code = s.dos.read(handle, bytes.data(), kEntryHeaderSize, got);
+    if (code != kDosOk) {
+        reportDosError(s, code);
+        return false;
+    }
+    s.header = parseEntryHeader(bytes);
+    if (!isValidHeader(s.header) && !resyncEntryHeader(s, handle))
+        return false;
+    return s.header.method != kMethodEnd;
+}
+
+void prescanArchive(ExtractorState& s) {
+    s.quiet = 1;
+    while (readEntryHeader(s, s.handleA))
+        seekTo(s, s.handleA, std::uint64_t{s.scanBase} + (kEntryHeaderSize - 1) + s.header.packedSize);
+    s.quiet = 0;
+    seekTo(s, s.handleA, std::uint64_t{s.scanBase} + 1);
+    s.entryCounter = 0;
+    readExtRecord(s);
+    applyExtRecords(s);
+}
+
+void readExtRecord(ExtractorState& s) {
+    for (;;) {
+        s.scanBase = static_cast<std::uint32_t>(positionOf(s, s.handleA) + 1);
+        ExtRecordHeaderBytes bytes{};
+        std::uint32_t got = 0;
+        const std::uint16_t code = s.dos.read(s.handleA, bytes.data(), kExtRecordHeaderSize, got);
+        if (code != kDosOk)
+            reportDosError(s, code);
+        if (code != kDosOk || got < kExtRecordHeaderSize) {
+            s.pendingEntry = kNoPendingEntry;
+            return;
+        }
+        ExtRecordHeader record = parseExtRecordHeader(bytes);
+        if (record.marker != kExtRecordMarker && !resyncExtRecord(s, record)) {
+            s.pendingEntry = kNoPendingEntry;
+            return;
+        }
+        if (record.kind == kExtEnd) {
+            s.pendingEntry = kNoPendingEntry;
+            return;
+        }
+        if (record.kind == kExtComment || record.kind == kExtPath) {
+            s.pendingRecord = record;
+            s.pendingEntry = record.entry;
+            return;
+        }
+        std::uint64_t pos = 0;
+        s.dos.seek(s.handleA, record.length, SeekFrom::Current, pos);
+    }
+}
+
+void applyExtRecords(ExtractorState& s) {
+    for (;;) {
+        if (s.pendingEntry != s.entryCounter) {
+            ++s.entryCounter;
+            return;
+        }
+        const ExtRecordHeader record = s.pendingRecord;
+        if (record.kind == kExtComment) {
+            // Shown in chunks of the input buffer, each closed by a NUL behind the bytes read.
+            std::uint32_t length = record.length;
+            while (length > 0) {
+                const std::uint32_t chunk = length < s.inSize ? length : s.inSize - 1;
+                std::uint32_t got = 0;
+                const std::uint16_t code = s.dos.read(s.handleA, s.inBuf, chunk, got);
+                if (code != kDosOk) {
+                    reportDosError(s, code);
+                    ++s.entryCounter;
+                    return;
+                }
+                if (got == 0)
+                    break;
+                s.inBuf[got] = 0;
+                writeText(s, reinterpret_cast<const char*>(s.inBuf));
+                length -= got;
+            }
+            writeText(s, "\r\n");
+            if (record.entry == 0 && !s.noPause) {
+                writeText(s, "Continue?");
+                if (!askYesNo(s)) {
+                    s.exitCode = kExitOk;
+                    s.endRun = true;
+                    return;
+                }
+            }
+        } else {
+            // A stored path longer than the host can hold is passed over completely and marks the entry.
+            const std::uint32_t keep = std::min(record.length, kMaxStoredPath);
+            std::string path(keep, '\0');
+            std::uint32_t got = 0;
+            const std::uint16_t code =
+                s.dos.read(s.handleA, reinterpret_cast<std::uint8_t*>(path.data()), keep, got);
+            if (code != kDosOk) {
+                reportDosError(s, code);
+                ++s.entryCounter;
+                return;
+            }
+            path.resize(got);
+            s.entryPath = path.substr(0, path.find('\0'));
+            s.entryPathTooLong = record.length > kMaxStoredPath;
+            if (record.length > keep) {
+                std::uint64_t pos = 0;
+                s.dos.seek(s.handleA, record.length - keep, SeekFrom::Current, pos);
+            }
+        }
+        readExtRecord(s);
+    }
+}
+
+} // namespace vex

@@ -1,0 +1,94 @@
+#pragma once
+// The DOS services the extractor needs, on the host: console character output, a key with echo,
+// conventional memory, and the file operations (open, create, read, write, seek, close, delete, make
+// directory, find first, set date and time, rename), each answering with a DOS error code (0 = success).
+//
+// Paths are passed in the extractor's own form: "\" and "/" both separate directories. Every operation is
+// virtual so a test can put a failure where it wants one (a write that stops short, a full disk) while the
+// rest runs on the real host.
+#include "extractor/driver/conventional_memory.h"
+#include "extractor/driver/dos_errors.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vex {
+
+using DosHandle = int;
+inline constexpr DosHandle kNoHandle = -1;
+
+enum class SeekFrom { Start, Current, End };
+
+// What find first reports for a path: nothing, a file (the normal, read-only, hidden and system files of
+// DOS), or something that does not count as a file (a directory, a device).
+struct FoundEntry {
+    bool file = false;
+    bool directory = false;
+    bool readOnly = false; // a file without any write permission
+};
+
+class DosServices {
+public:
+    explicit DosServices(ConventionalMemory memory = ConventionalMemory());
+    virtual ~DosServices();
+    DosServices(const DosServices&) = delete;
+    DosServices& operator=(const DosServices&) = delete;
+
+    // Console: one character out (buffered; flushed before a key is read and at the end).
+    void putChar(char c);
+    void flushConsole();
+    // A key with echo: the key's byte, echoed; -1 at the end of input (nothing echoed).
+    int readKeyWithEcho();
+
+    ConventionalMemory& memory() { return memory_; }
+
+    // The host path of the running program and the path shown for it.
+    virtual std::string ownFilePath();
+
+    virtual std::uint16_t openRead(const std::string& path, DosHandle& handle);
+    // Creates a file that must not exist yet (normal attributes).
+    virtual std::uint16_t createNew(const std::string& path, DosHandle& handle);
+    virtual std::uint16_t read(DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
+                               std::uint32_t& got);
+    // A full disk stores fewer bytes than asked and still answers 0, as DOS does.
+    virtual std::uint16_t write(DosHandle handle, const std::uint8_t* data, std::uint32_t count,
+                                std::uint32_t& put);
+    virtual std::uint16_t seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint64_t& position);
+    virtual std::uint16_t close(DosHandle handle);
+    virtual std::uint16_t remove(const std::string& path);
+    virtual std::uint16_t makeDirectory(const std::string& path);
+    virtual FoundEntry findFirst(const std::string& path);
+    // Stamps an open file with a DOS packed date and time (local time).
+    virtual std::uint16_t setFileTime(DosHandle handle, std::uint16_t date, std::uint16_t time);
+    // Puts from in the place of to (replacing it).
+    virtual std::uint16_t rename(const std::string& from, const std::string& to);
+
+    // The host form of a path: "\" becomes "/".
+    static std::string hostPath(const std::string& path);
+
+protected:
+    // Console bytes to the host (standard output by default).
+    virtual void consoleOut(const char* data, std::size_t count);
+    // One key from the host: raw terminal when standard input is a terminal, else a byte from standard
+    // input; -1 at the end of input.
+    virtual int readKey();
+
+private:
+    struct OpenFile {
+        int fd = -1;
+        std::uint64_t position = 0;
+        bool readOnly = false;
+        // Read-ahead for the small reads of the walk (headers, the byte-wise search).
+        std::vector<std::uint8_t> cache;
+        std::uint64_t cacheStart = 0;
+    };
+    OpenFile* file(DosHandle handle);
+    DosHandle addFile(int fd, bool readOnly);
+
+    ConventionalMemory memory_;
+    std::vector<OpenFile> files_;
+    std::string console_;
+};
+
+} // namespace vex
