@@ -1,0 +1,136 @@
+#include "frontend/jobs/job_runner.h"
+
+#include "frontend/core/messages.h"
+#include "frontend/jobs/job_batch.h"
+#include "frontend/jobs/job_outcome.h"
+#include "frontend/jobs/work_files.h"
+#include "platform/dos/dos_world.h"
+#include "platform/task/run_and_wait.h"
+
+#include <system_error>
+
+namespace qb {
+
+JobOutcome takeJobOutcome(const QuillboxState& s, const dos::World& world, OutcomeForm form);
+
+namespace {
+
+bool gJobRunning = false;
+
+bool startTask(JobEnv& env, const QString& commandLine, int showMode) {
+    if (env.runTask)
+        return env.runTask(commandLine, showMode);
+    return runAndWait(env.world, commandLine, showMode);
+}
+
+void status(JobEnv& env, const QString& text) {
+    if (env.showStatus)
+        env.showStatus(text);
+}
+
+// After a task the directory of the program's drive is the program directory again; the current drive
+// stays as it is.
+void returnToProgramDir(JobEnv& env) {
+    QString dir = env.state.appDir;
+    if (dir.endsWith(u'\\') && dir.size() > 3)
+        dir.chop(1);
+    env.world.changeDir(dir.toStdString());
+}
+
+void removeFile(const dos::World& world, const QString& dosPath) {
+    if (const auto host = workFileHostPath(world, dosPath)) {
+        std::error_code ec;
+        std::filesystem::remove(*host, ec);
+    }
+}
+
+} // namespace
+
+JobLock::JobLock() {
+    if (!gJobRunning) {
+        gJobRunning = true;
+        owns_ = true;
+    }
+}
+
+JobLock::~JobLock() {
+    if (owns_)
+        gJobRunning = false;
+}
+
+bool jobInProgress() {
+    return gJobRunning;
+}
+
+bool refuseWhileJobRuns() {
+    if (!gJobRunning)
+        return false;
+    showMessage(QStringLiteral("Quillbox"),
+                QStringLiteral("Ya hay una acción en curso. Espere a que termine."), MsgIcon::Information);
+    return true;
+}
+
+QString maskPassword(const QString& command, const QString& password) {
+    if (password.isEmpty())
+        return command;
+    QString shown = command;
+    shown.replace(password, QString(password.size(), u'*'));
+    return shown;
+}
+
+JobResult runJob(JobEnv& env, const QString& command, const QString& failureText, const QString& successText,
+                 const QString& password) {
+    if (refuseWhileJobRuns())
+        return JobResult::Refused;
+    JobLock lock;
+    QuillboxState& s = env.state;
+    const bool written = writeJobBatch(s, env.world, command, failureText, successText);
+    showMessage(kProgramTitle, maskPassword(command, password), MsgIcon::None, MsgButtons::Ok);
+    // A stale outcome must not pass for this job's.
+    removeFile(env.world, s.fileErrorErr);
+    // A batch file that could not be written is not run: whatever is left under its name is not this job.
+    const bool started = written && startTask(env, s.fileBatch, kJobShowMode);
+    returnToProgramDir(env);
+    const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Message);
+    const bool ok = written && started && outcome.succeeded;
+    showJobResultMessage(ok);
+    // The batch file may hold a password in clear: it never outlives the job.
+    removeFile(env.world, s.fileBatch);
+    return ok ? JobResult::Succeeded : JobResult::Failed;
+}
+
+ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingKind kind,
+                            const QString& archiveName) {
+    ListingResult result;
+    if (refuseWhileJobRuns()) {
+        result.refused = true;
+        return result;
+    }
+    JobLock lock;
+    QuillboxState& s = env.state;
+    const bool written = writeJobBatch(s, env.world, listingCommand, QStringLiteral(" 1 > ") + s.fileErrorErr,
+                                       QStringLiteral(" 0 > ") + s.fileErrorErr);
+    status(env, QStringLiteral("Quillbox irá al DOS por un momento. Espere por favor. "));
+    removeFile(env.world, s.fileErrorErr);
+    result.started = written && startTask(env, s.fileBatch, kJobShowMode);
+    returnToProgramDir(env);
+    const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Marker);
+    if (result.started)
+        result.marker = outcome.marker;
+    if (kind == ListingKind::Extract)
+        removeFile(env.world, s.fileBatch);
+    status(env, QStringLiteral("Listo"));
+    if (kind == ListingKind::DeletePrintList && !result.succeeded())
+        showMessage(QStringLiteral("Quillbox"),
+                    QStringLiteral("Error en el archivo ") + archiveName.toLower(), MsgIcon::Exclamation);
+    return result;
+}
+
+bool runGuardedTask(JobEnv& env, const QString& commandLine, int showMode) {
+    if (refuseWhileJobRuns())
+        return false;
+    JobLock lock;
+    return startTask(env, commandLine, showMode);
+}
+
+} // namespace qb

@@ -1,0 +1,32 @@
+// The batch interpreter, installed in the prefix as C:\COMMAND.COM.
+//   command /C FILE.BAT     runs a batch file
+//   command /C <command>    runs one typed command line
+//   command                 reads command lines from standard input
+// The exit status is the error level at the end.
+#include "platform/batch/interpreter.h"
+#include "platform/dos/dos_world.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    try {
+        dos::World world = dos::World::open();
+        world.adoptHostCwd();
+        batch::Interpreter interpreter(world);
+        if (argc >= 2 && (std::string(argv[1]) == "/C" || std::string(argv[1]) == "/c")) {
+            std::string line;
+            for (int i = 2; i < argc; ++i) {
+                if (i > 2)
+                    line += ' ';
+                line += argv[i];
+            }
+            interpreter.executeLine(line);
+            return interpreter.errorlevel();
+        }
+        return interpreter.interactive();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 255;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Puts the built programs into the prefix under their DOS names, so that the batch interpreter and the
+// configuration search find them: command -> C:\COMMAND.COM, qbedit -> C:\WINDOWS\NOTEPAD.EXE and
+// C:\DOS\EDIT.COM, vex -> C:\QUILLBOX\PROGRAMAS\VEX.EXE, vex251 -> C:\QUILLBOX\PROGRAMAS\VEX251.EXE.
+//
+// Each DOS name is a symbolic link to the built program (so a rebuild takes effect at once and nothing
+// is copied); where the host refuses links, the program is copied instead. A DOS name that is a link is
+// renewed; one that is a regular file is left alone (the user may have put a program of their own there).
+// A program that was not built is skipped.
+#include "platform/dos/dos_world.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+struct InstalledProgram {
+    std::string hostName; // the program in the build's bin directory
+    std::string dosPath;  // where it stands in the DOS world
+};
+
+// The programs and their DOS names.
+const std::vector<InstalledProgram>& installedPrograms();
+
+// Installs every built program of binDir into the world's prefix; returns the DOS paths installed.
+std::vector<std::string> installPrograms(const dos::World& world, const std::filesystem::path& binDir);
+
+// The bin directory of the running program (where its sibling programs were built).
+std::filesystem::path ownBinDir();
+
+} // namespace batch
