@@ -38,6 +38,10 @@ public:
     virtual int list1CurrentIndex() const = 0;
     // List3: full paths collected in multiple-selection mode.
     virtual QStringList list3Items() const = 0;
+    // List3's selected rows in list order and its current index (-1 when it has none); the compress
+    // window takes only the selected paths while List3 has a current entry.
+    virtual QList<int> list3SelectedRows() const { return {}; }
+    virtual int list3CurrentIndex() const { return -1; }
 
     // The quick-search pattern in use ("*.*" by default).
     virtual QString searchPattern() const = 0;
