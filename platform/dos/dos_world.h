@@ -115,9 +115,9 @@ public:
     // Resolves a DOS path to a host path. Each component is matched case-insensitively against the
     // host directory (an exact match first); a component that does not exist keeps the case given,
     // so the result can name a file to create. Fails with BadFileName for a name DOS could not hold,
-    // DiskNotReady / PathNotFound for drive problems.
+    // DiskNotReady for a drive that is not ready, PathNotFound for an unmapped letter (as opening a
+    // file on an invalid drive does in DOS).
     Result<fs::path> toHost(std::string_view dosPath) const;
-    // An unmapped drive letter gives PathNotFound (as opening a file on an invalid drive does in DOS).
     // Resolves a DOS path that must name an existing file or directory.
     Result<fs::path> toHostExisting(std::string_view dosPath) const;
     // Resolves a DOS path that names a file to create: its directory must exist (PathNotFound
@@ -152,7 +152,8 @@ public:
     // directory of the current drive (what a started program inherits).
     Err syncHostCwd() const;
     // Sets the DOS current drive and directory from the host working directory (used by programs
-    // that a DOS job started).
+    // that a DOS job started). Changes nothing when no drive holds the working directory or a name
+    // on the way is one DOS could not hold.
     void adoptHostCwd();
 
 private:
