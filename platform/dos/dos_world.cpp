@@ -578,11 +578,19 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
         }
         out.push_back(std::move(e));
     }
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
-        const std::string la = lower(a.name), lb = lower(b.name);
-        return la != lb ? la < lb : a.name < b.name;
+    // Sort on the folded names, computed once per entry.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        keys.emplace_back(lower(out[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&out](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : out[a.second].name < out[b.second].name;
     });
-    return out;
+    std::vector<DirEntry> sorted;
+    sorted.reserve(out.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(out[k.second]));
+    return sorted;
 }
 
 std::string deviceName(std::string_view dosPath) {
