@@ -1,12 +1,12 @@
 #pragma once
 // Text typed or chosen by the user that goes onto a job's command line must stay one word there:
-// the batch interpreter splits a line at blanks and reads < > | as redirections and pipes, so such a
-// character would change what the command does beyond what the user typed.
+// the batch interpreter splits a line at blanks, reads < > | as redirections and pipes and a double
+// quote as grouping, so such a character would change what the command does beyond what was typed.
 #include <QString>
 
 namespace qb {
 
-// True when the text holds no blank, no control character and none of < > |.
+// True when the text holds no blank, no control character and none of < > | ".
 bool isSingleCommandWord(const QString& text);
 
 // The characters a password may not hold, for the message that refuses one.

@@ -1,0 +1,20 @@
+#include "frontend/archive_ops/compress_commands.h"
+
+#include "frontend/archive_ops/fcomprimir.h"
+#include "frontend/mainwindow/command_registry.h"
+#include "frontend/mainwindow/main_window_api.h"
+
+namespace qb {
+
+void registerCompressCommands(CommandRegistry& registry) {
+    registry.set(Command::Compress, [](MainWindowApi& w) {
+        w.state().compressMode = true;
+        openCompressWindow(w);
+    });
+    registry.set(Command::Move, [](MainWindowApi& w) {
+        w.state().compressMode = false;
+        openCompressWindow(w);
+    });
+}
+
+} // namespace qb

@@ -1,0 +1,68 @@
+#pragma once
+// The compress window (also the move window): the files that go into the archive, the archive name
+// and target, the saved destinations, the options window, and Aceptar, which tests the target,
+// builds the archiver's command line and runs the job.
+#include "frontend/mainwindow/widgets/dialog.h"
+
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace qb {
+
+class DirListBox;
+class DriveListBox;
+class MainWindowApi;
+class MListBox;
+
+class fcomprimir : public QbDialog {
+    Q_OBJECT
+public:
+    explicit fcomprimir(MainWindowApi& w, QWidget* parent = nullptr);
+
+    QLineEdit* txtdesde = nullptr;
+    QLineEdit* txthacia = nullptr;
+    MListBox* List1 = nullptr;
+    DirListBox* Dir1 = nullptr;
+    DriveListBox* Drive1 = nullptr;
+    QCheckBox* Excluir = nullptr;
+    QCheckBox* Usar = nullptr;
+    QCheckBox* Posdes = nullptr;
+    QComboBox* Posibles = nullptr;
+
+    const QString& verb() const { return verb_; }
+    const QString& archiveName() const { return archiveName_; }
+    bool wholeDirectory() const { return wholeDirectory_; }
+
+    // Shows the options window; replaceable so that tests can stand in for the user.
+    std::function<void(fcomprimir&)> showOptions;
+
+protected:
+    void onBtn(int index) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void fillList();
+    void applyDestination();
+    void dirChanged();
+    void driveChanged();
+    void updateAceptar();
+    void aceptar();
+    void runBuilder();
+
+    MainWindowApi& w_;
+    QString verb_;
+    QString archiveName_;
+    bool wholeDirectory_ = false;
+    bool useList_ = false;
+};
+
+// The compress and move commands of the main window: refused while Pkunzip is the current archiver,
+// nothing with an empty file list, otherwise the compress window, shown modally.
+void openCompressWindow(MainWindowApi& w);
+
+} // namespace qb

@@ -1,0 +1,68 @@
+#pragma once
+// A main window without a window: the lists, Usar and the status bar as plain data, for tests of the
+// gate and of the archive commands.
+#include "frontend/mainwindow/main_window_api.h"
+#include "platform/dos/dos_world.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace qbtest {
+
+class FakeMainWindow : public qb::MainWindowApi {
+public:
+    explicit FakeMainWindow(dos::World& world) : world_(world) {}
+
+    qb::QuillboxState& state() override { return state_; }
+    dos::World& world() override { return world_; }
+    QWidget* dialogParent() override { return nullptr; }
+
+    QString dirPath() const override { return dir; }
+    void setDirPath(const QString& dosPath) override { dir = dosPath; }
+    QStringList driveEntries() const override { return drives; }
+    QString currentDriveEntry() const override { return currentDrive; }
+
+    QStringList list1Items() const override { return list1; }
+    QList<int> list1SelectedRows() const override { return selected; }
+    int list1CurrentIndex() const override { return currentIndex; }
+    QStringList list3Items() const override { return list3; }
+    QString searchPattern() const override { return pattern; }
+
+    QStringList usarEntries() const override { return usar; }
+    QString usarCurrent() const override {
+        return usarIndex >= 0 && usarIndex < usar.size() ? usar[usarIndex] : QString();
+    }
+    void selectUsarEntry(const QString& name) override {
+        const int i = usar.indexOf(name);
+        if (i < 0)
+            return;
+        usarIndex = i;
+        state_.compressorName = usar[i];
+    }
+
+    void showStatus(const QString& text) override { statusTexts.push_back(text); }
+    void refreshFileList() override { ++refreshes; }
+    void refreshCompressorChooser() override {}
+    void showHelpTopic(int contextId) override { helpTopics.push_back(contextId); }
+
+    QString dir = QStringLiteral("c:\\docs");
+    QStringList drives{QStringLiteral("c: [DRIVE_C]")};
+    QString currentDrive = QStringLiteral("c: [DRIVE_C]");
+    QStringList list1;
+    QList<int> selected;
+    int currentIndex = -1;
+    QStringList list3;
+    QString pattern = QStringLiteral("*.*");
+    QStringList usar;
+    int usarIndex = 0;
+    std::vector<QString> statusTexts;
+    std::vector<int> helpTopics;
+    int refreshes = 0;
+
+private:
+    qb::QuillboxState state_;
+    dos::World& world_;
+};
+
+} // namespace qbtest
