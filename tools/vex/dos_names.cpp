@@ -27,6 +27,8 @@ std::string cleaned(std::string_view s) {
     std::string r;
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(ch)));
+        if ((c & 0xC0) == 0x80)
+            continue; // a UTF-8 continuation byte: its character already gave one "_"
         if (c == ' ' || c == '.')
             continue;
         r.push_back(c < 0x80 && isNameChar(c) ? static_cast<char>(c) : '_');

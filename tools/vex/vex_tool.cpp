@@ -615,7 +615,6 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
             } else {
                 name = namer.fileAlias(hostName);
             }
-            c.out << "Long name " << shown(hostName) << " stored as " << name << "\r\n";
         }
         namer.reserve(name);
         Member m;
@@ -631,6 +630,8 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
             incomplete = true;
             continue;
         }
+        if (!longName.empty())
+            c.out << "Long name " << shown(hostName) << " stored as " << name << "\r\n";
         const bool replacing = existing != archive.members.end();
         c.out << (replacing ? "Replacing " : "Adding    ") << shown(path + name) << "  "
               << (m.size ? (m.packed.size() * 100 + m.size / 2) / m.size : 100) << "%\r\n";
