@@ -10,7 +10,8 @@ ConventionalMemory::ConventionalMemory(std::uint32_t totalParagraphs, std::uint3
     : total_(std::min<std::uint32_t>(totalParagraphs, 0x10000)),
       arena_(std::size_t{std::min<std::uint32_t>(totalParagraphs, 0x10000)} * kParagraph) {
     const std::uint32_t system = std::min(systemParagraphs, total_);
-    used_.push_back({0, system});
+    if (system > 0)
+        used_.push_back({0, system});
     used_.push_back({system, total_ - system});
     programSegment_ = static_cast<std::uint16_t>(system);
 }
