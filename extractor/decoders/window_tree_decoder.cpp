@@ -11,6 +11,7 @@
 // table gives the same symbols in one step when 12 bits are at hand. Both refuse the same damage (links
 // out of range, too long a walk, symbols above 509), so any split of the input gives the same bytes.
 #include "extractor/decoders/decoders.h"
+#include "extractor/decoders/window_distance_code.h"
 
 #include <algorithm>
 #include <array>
@@ -65,18 +66,6 @@ enum Stage : std::uint8_t {
 // Table entry: symbol in bits 0-9, code length in bits 10-13; kSlowWalk means "walk the tree".
 constexpr std::uint16_t kSlowWalk = 0xFFFF;
 
-// The fixed prefix code of the distance's upper part: the bits of each code in the order they are read.
-constexpr std::array<const char*, 64> kUpperCodes = {
-    "000",      "0100",     "0010",     "0011",     "10000",    "01100",    "01010",    "01110",
-    "10001",    "01101",    "01011",    "01111",    "101000",   "100100",   "101100",   "101010",
-    "100110",   "101110",   "101001",   "100101",   "101101",   "101011",   "100111",   "101111",
-    "1100000",  "1110000",  "1101000",  "1100100",  "1110100",  "1101100",  "1100010",  "1110010",
-    "1101010",  "1100110",  "1110110",  "1101110",  "1100001",  "1110001",  "1101001",  "1100101",
-    "1110101",  "1101101",  "1100011",  "1110011",  "1101011",  "1100111",  "1110111",  "1101111",
-    "11110000", "11111000", "11110100", "11111100", "11110010", "11111010", "11110110", "11111110",
-    "11110001", "11111001", "11110101", "11111101", "11110011", "11111011", "11110111", "11111111",
-};
-
 struct UpperTables {
     std::array<std::uint8_t, 64> length{};
     std::array<std::uint8_t, 256> symbol{}; // by the next 8 bits, first bit in bit 0
@@ -87,7 +76,7 @@ constexpr UpperTables makeUpperTables() {
     for (int s = 0; s < 64; ++s) {
         int len = 0;
         int bits = 0;
-        for (const char* p = kUpperCodes[s]; *p; ++p, ++len) {
+        for (const char* p = kWindowUpperCodes[s]; *p; ++p, ++len) {
             bits |= (*p == '1' ? 1 : 0) << len;
         }
         t.length[s] = static_cast<std::uint8_t>(len);

@@ -1,0 +1,112 @@
+// Encode, then decode through the resumable calls with random input pieces and output room.
+#include "piecewise_decoder.h"
+#include "test_corpus.h"
+
+#include "tools/codec/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(CodecRoundTrip, BothMethodsGiveBackEveryMemberInAnyPieces) {
+    std::uint32_t seed = 1;
+    for (const codectest::Member& m : codectest::corpus()) {
+        for (const int method : {10, 11}) {
+            const Bytes packed =
+                method == 10 ? vex::codec::encodeLzw(m.data) : vex::codec::encodeWindow(m.data);
+            const auto whole = vex::codec::decodeMember(static_cast<std::uint8_t>(method), packed);
+            ASSERT_TRUE(whole);
+            EXPECT_TRUE(*whole == m.data) << m.name << " method " << method;
+
+            codectest::Pieces p;
+            p.seed = seed++;
+            p.inputMin = 1;
+            p.inputMax = 300;
+            p.roomMin = 501;
+            p.roomMax = 4096;
+            const auto pieces = codectest::decodePiecewise(method, packed, p);
+            EXPECT_EQ(pieces.protocolError, "") << m.name << " method " << method;
+            EXPECT_TRUE(pieces.complete) << m.name << " method " << method;
+            EXPECT_TRUE(pieces.bytes == m.data) << m.name << " method " << method << " in pieces";
+        }
+    }
+}
+
+TEST(CodecRoundTrip, MethodTenResumesInsideStringsAndRuns) {
+    // Output room of a few bytes stops the decoder inside strings and runs on every call.
+    for (const codectest::Member& m : codectest::corpus()) {
+        const Bytes data(m.data.begin(), m.data.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min<std::size_t>(m.data.size(), 30000)));
+        const Bytes packed = vex::codec::encodeLzw(data);
+        codectest::Pieces p;
+        p.inputMin = 1;
+        p.inputMax = 4;
+        p.roomMin = 1;
+        p.roomMax = 7;
+        const auto d = codectest::decodePiecewise(10, packed, p);
+        EXPECT_EQ(d.protocolError, "") << m.name;
+        EXPECT_TRUE(d.bytes == data) << m.name;
+    }
+}
+
+TEST(CodecRoundTrip, CutStreamsEndWithAPrefixOfTheMember) {
+    const auto members = codectest::corpus();
+    const Bytes& text = members[1].data;
+    for (const int method : {10, 11}) {
+        const Bytes packed = method == 10 ? vex::codec::encodeLzw(text) : vex::codec::encodeWindow(text);
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{40},
+                                      packed.size() / 2, packed.size() - 1}) {
+            const Bytes part(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut));
+            codectest::Pieces p;
+            p.inputMax = 97;
+            p.roomMin = 501;
+            const auto d = codectest::decodePiecewise(method, part, p);
+            EXPECT_TRUE(d.complete) << method << " cut " << cut;
+            ASSERT_LE(d.bytes.size(), text.size()) << method << " cut " << cut;
+            EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), text.begin())) << method << " cut " << cut;
+            if (cut == packed.size() - 1) {
+                EXPECT_GT(d.bytes.size(), text.size() / 2) << method;
+            }
+        }
+    }
+}
+
+TEST(EncodeMember, ChoosesTheSmallestVerifiedMethodAndFallsBackToStored) {
+    for (const codectest::Member& m : codectest::corpus()) {
+        const vex::codec::EncodedMember e = vex::codec::encodeMember(m.data);
+        const std::size_t lzw = vex::codec::encodeLzw(m.data).size();
+        const std::size_t window = vex::codec::encodeWindow(m.data).size();
+        const std::size_t best = std::min({lzw, window, m.data.size()});
+        EXPECT_EQ(e.bytes.size(), best) << m.name;
+        if (best == m.data.size()) {
+            EXPECT_EQ(e.method, vex::codec::kMethodStored) << m.name;
+            EXPECT_TRUE(e.bytes == m.data) << m.name;
+        } else {
+            EXPECT_EQ(e.method, best == window ? vex::codec::kMethodWindow : vex::codec::kMethodLzw)
+                << m.name;
+        }
+        const auto back = vex::codec::decodeMember(e.method, e.bytes);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(*back == m.data) << m.name;
+    }
+    const auto members = codectest::corpus();
+    const auto random =
+        std::find_if(members.begin(), members.end(), [](const auto& m) { return m.name == "random"; });
+    ASSERT_NE(random, members.end());
+    EXPECT_EQ(vex::codec::encodeMember(random->data).method, vex::codec::kMethodStored);
+}
+
+TEST(EncodeMember, DecodeMemberRefusesOtherMethodsAndStopsAtTheLimit) {
+    EXPECT_FALSE(vex::codec::decodeMember(1, Bytes{1, 2, 3}));
+    EXPECT_FALSE(vex::codec::decodeMember(12, Bytes{}));
+    const Bytes zeros(50000, 0);
+    const auto limited = vex::codec::decodeMember(vex::codec::kMethodLzw, vex::codec::encodeLzw(zeros), 100);
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->size(), 101u);
+}
+
+} // namespace

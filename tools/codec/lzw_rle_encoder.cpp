@@ -1,0 +1,201 @@
+// Method 10 encoder: a run-length stage (0x90 escapes and counts), then greedy dictionary coding that
+// keeps an exact copy of the decoder's dictionary: the same slots, code widths, selector mode, usage
+// counters and replacement scan. A code is only ever emitted for a string the decoder holds at that
+// moment, reached from a literal through entries that are current, so its expansion is that string.
+#include "tools/codec/bit_writer.h"
+#include "tools/codec/codec.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace vex::codec {
+namespace {
+
+constexpr int kMaxCode = 7935;
+constexpr int kTableEntries = kMaxCode + 1;
+constexpr int kHistorySize = 500;
+constexpr int kModeThreshold = 375;
+constexpr std::uint8_t kRunEscape = 0x90;
+// (code + 256) * 256 + byte indexes the child table: codes run from -256 (literal 0xFF) to 7,935.
+constexpr int kCodeBias = 256;
+
+std::vector<std::uint8_t> runLengthStage(std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> out;
+    out.reserve(data.size() + data.size() / 16 + 16);
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const std::uint8_t b = data[i];
+        std::size_t run = 1;
+        while (i + run < data.size() && data[i + run] == b) {
+            ++run;
+        }
+        i += run;
+        if (b == kRunEscape) {
+            // 0x90 never becomes the byte a count repeats, so each one is escaped on its own.
+            for (std::size_t k = 0; k < run; ++k) {
+                out.push_back(kRunEscape);
+                out.push_back(0);
+            }
+            continue;
+        }
+        out.push_back(b);
+        std::size_t left = run - 1;
+        // A count n makes the byte stand n times in all, so it adds n - 1 copies (at most 254).
+        while (left >= 3) {
+            const std::size_t k = std::min<std::size_t>(left, 254);
+            out.push_back(kRunEscape);
+            out.push_back(static_cast<std::uint8_t>(k + 1));
+            left -= k;
+        }
+        out.insert(out.end(), left, b);
+    }
+    return out;
+}
+
+class LzwModel {
+public:
+    LzwModel()
+        : prefix_(kTableEntries), suffix_(kTableEntries), usage_(kTableEntries), history_(kHistorySize),
+          child_(static_cast<std::size_t>(kTableEntries + kCodeBias) * 256) {}
+
+    // Longest string at data[pos...] the decoder can expand; returns its code and length, and records
+    // the dictionary codes on its path (the decoder's walk marks them used).
+    int longestMatch(const std::vector<std::uint8_t>& data, std::size_t pos, std::size_t& length) {
+        int code = -static_cast<int>(data[pos]) - 1;
+        path_.clear();
+        std::size_t len = 1;
+        while (pos + len < data.size()) {
+            const int next = child_[childIndex(code, data[pos + len])];
+            if (next == 0) {
+                break;
+            }
+            code = next;
+            path_.push_back(static_cast<std::uint16_t>(next));
+            ++len;
+        }
+        length = len;
+        return code;
+    }
+
+    void emit(BitWriter& w, int code) const {
+        if (flagMode_) {
+            if (code >= 0) {
+                w.put(1, 1);
+                w.put(static_cast<unsigned>(code), codeWidth_);
+            } else {
+                w.put(0, 1);
+                w.put(static_cast<unsigned>(-code - 1), 8);
+            }
+        } else {
+            w.put(static_cast<unsigned>(code + 256), codeWidth_);
+        }
+    }
+
+    // The decoder's work after a code: mark the walk, then define the entry prevCode + firstByte.
+    void afterCode(int code, std::uint8_t firstByte) {
+        for (const std::uint16_t k : path_) {
+            usage_[k] = 4;
+        }
+        if (prevCode_ != 0) {
+            define(code, firstByte);
+        }
+        prevCode_ = code;
+    }
+
+private:
+    static std::size_t childIndex(int code, std::uint8_t byte) {
+        return static_cast<std::size_t>(code + kCodeBias) * 256 + byte;
+    }
+    static int widthLimitFor(int codeWidth, int flagMode) { return (1 << codeWidth) - (flagMode ? 0 : 256); }
+
+    void define(int code, std::uint8_t firstByte) {
+        if (history_[historyPos_]) {
+            --dictCount_;
+        }
+        history_[historyPos_] = code > 0;
+        if (code > 0) {
+            ++dictCount_;
+        }
+        historyPos_ = historyPos_ == kHistorySize - 1 ? 0 : historyPos_ + 1;
+        const int wanted = dictCount_ < kModeThreshold ? 1 : 0;
+        if (wanted != flagMode_) {
+            flagMode_ = wanted;
+            widthLimit_ = widthLimitFor(codeWidth_, flagMode_);
+        }
+        int slot;
+        if (topCode_ < kMaxCode) {
+            slot = ++topCode_;
+            if (topCode_ >= widthLimit_) {
+                ++codeWidth_;
+                widthLimit_ = widthLimitFor(codeWidth_, flagMode_);
+            }
+        } else {
+            slot = scan();
+            // The slot's old string is gone; entries below it now extend its new string, exactly as
+            // the decoder's prefix links do.
+            std::uint16_t& old = child_[childIndex(prefix_[slot], suffix_[slot])];
+            if (old == slot) {
+                old = 0;
+            }
+        }
+        prefix_[slot] = static_cast<std::int16_t>(prevCode_);
+        suffix_[slot] = firstByte;
+        usage_[slot] = 2;
+        child_[childIndex(prevCode_, firstByte)] = static_cast<std::uint16_t>(slot);
+    }
+
+    int scan() {
+        int best = 257;
+        int slot = 1;
+        int i = scanPos_;
+        do {
+            i = i == kMaxCode ? 1 : i + 1;
+            if (usage_[i] < best) {
+                best = usage_[i];
+                slot = i;
+            }
+            --usage_[i];
+            if (usage_[i] == 0) {
+                break;
+            }
+        } while (i != scanPos_);
+        scanPos_ = i;
+        return slot;
+    }
+
+    int codeWidth_ = 1;
+    int widthLimit_ = 2;
+    int flagMode_ = 1;
+    int topCode_ = 0;
+    int prevCode_ = 0;
+    int scanPos_ = 1;
+    int dictCount_ = 0;
+    int historyPos_ = 0;
+    std::vector<std::int16_t> prefix_;
+    std::vector<std::uint8_t> suffix_;
+    std::vector<std::uint8_t> usage_;
+    std::vector<std::uint8_t> history_;
+    std::vector<std::uint16_t> child_;
+    std::vector<std::uint16_t> path_;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> encodeLzw(std::span<const std::uint8_t> data) {
+    const std::vector<std::uint8_t> staged = runLengthStage(data);
+    LzwModel model;
+    BitWriter w;
+    std::size_t pos = 0;
+    while (pos < staged.size()) {
+        std::size_t length = 0;
+        const int code = model.longestMatch(staged, pos, length);
+        model.emit(w, code);
+        model.afterCode(code, staged[pos]);
+        pos += length;
+    }
+    model.emit(w, 0);
+    return w.finish();
+}
+
+} // namespace vex::codec
