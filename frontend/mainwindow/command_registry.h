@@ -45,6 +45,8 @@ enum class Command {
     // Toolbar 2
     RereadDrive,
     ResetSearch,
+    // Start-up: rebuild the saved directory list when its setting is on (no menu entry).
+    RebuildDirectoryList,
 };
 
 using CommandHandler = std::function<void(MainWindowApi&)>;

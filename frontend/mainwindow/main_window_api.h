@@ -15,6 +15,8 @@ class World;
 
 namespace qb {
 
+class WinJob;
+
 class MainWindowApi {
 public:
     virtual ~MainWindowApi() = default;
@@ -60,6 +62,17 @@ public:
     virtual void refreshCompressorChooser() = 0;
     // Help topic by context number.
     virtual void showHelpTopic(int contextId) = 0;
+
+    // --- Command states and the window itself (defaults for fakes without a window) ----------------
+    // The command-state operations of the window: enable by the configured programs, disable the file
+    // commands when List1 is empty, switch between normal (0) and multiple-selection (1) mode.
+    virtual void enableByConfiguration() {}
+    virtual void disableForEmptyList() {}
+    virtual void setSelectionMode(int) {}
+    // The window caption.
+    virtual void setCaption(const QString&) {}
+    // The real window, for the few features that work on its controls directly (nullptr in fakes).
+    virtual WinJob* winJob() { return nullptr; }
 };
 
 } // namespace qb
