@@ -1,6 +1,7 @@
 // The desktop program's Vex command lines, built by hand, run as jobs against vex.exe in a temporary DOS
 // world; archives are checked by listing, extracting and running the self-extracting programs.
 #include "dos_job.h"
+#include "extractor/driver/self_extracting.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
@@ -109,8 +110,11 @@ protected:
 };
 
 TEST_F(VexEndToEnd, CompressWithListFileThenTheTestListingCutsToExactlyTheMemberNames) {
-    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt", "C:\\DOCS\\informe anual 2026.txt",
-               "C:\\DOCS\\informe anual 2027.txt", "C:\\DOCS\\datos.bin", "C:\\DOCS\\VACIO.DAT"});
+    // The list file is Windows-1252: a name with an accented letter reaches the host file of that name.
+    qbtest::writeFile(c / "DOCS" / "canción.txt", "canción de cuna\r\n");
+    writeList({"C:\\DOCS\\canción.txt", "C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt",
+               "C:\\DOCS\\informe anual 2026.txt", "C:\\DOCS\\informe anual 2027.txt", "C:\\DOCS\\datos.bin",
+               "C:\\DOCS\\VACIO.DAT"});
     const auto add = runDosLine(kVex + " a C:\\DOCS\\docs.vex /sec /p " + " @" + kList, inDir("C:\\DOCS"));
     ASSERT_EQ(add.outcome, 0) << add.console;
     // Long names get unique short aliases, said on the console.
@@ -121,8 +125,8 @@ TEST_F(VexEndToEnd, CompressWithListFileThenTheTestListingCutsToExactlyTheMember
 
     const auto test = runDosLine(kVex + " t C:\\DOCS\\docs.vex > " + kListing);
     ASSERT_EQ(test.outcome, 0) << test.console;
-    const std::vector<std::string> expected = {"carta.txt",    "numeros.txt", "inform~1.txt",
-                                               "inform~2.txt", "datos.bin",   "vacio.dat"};
+    const std::vector<std::string> expected = {"canci_~1.txt", "carta.txt", "numeros.txt", "inform~1.txt",
+                                               "inform~2.txt", "datos.bin", "vacio.dat"};
     const auto lines = listing();
     EXPECT_EQ(cutNames(lines, 5, 4), expected); // extract and print windows
     // The delete window starts one line later: it shows every member but the first.
@@ -131,10 +135,10 @@ TEST_F(VexEndToEnd, CompressWithListFileThenTheTestListingCutsToExactlyTheMember
     // The compressible text is stored compressed; the random data is stored as it is.
     const auto r = readArchive(c / "DOCS" / "docs.vex");
     ASSERT_TRUE(r.ok());
-    ASSERT_EQ(r.archive.members.size(), 6u);
-    EXPECT_NE(r.archive.members[1].method, 2);
-    EXPECT_LT(r.archive.members[1].packed.size(), r.archive.members[1].size / 2);
-    EXPECT_EQ(r.archive.members[4].method, 2);
+    ASSERT_EQ(r.archive.members.size(), 7u);
+    EXPECT_NE(r.archive.members[2].method, 2);
+    EXPECT_LT(r.archive.members[2].packed.size(), r.archive.members[2].size / 2);
+    EXPECT_EQ(r.archive.members[5].method, 2);
 }
 
 TEST_F(VexEndToEnd, WholeDirectoryWithSubdirectoriesAndExtractWithAndWithoutPaths) {
@@ -298,6 +302,65 @@ TEST_F(VexEndToEnd, DamagedArchivesFailTheTest) {
         EXPECT_EQ(r.outcome, 1) << k.what;
     }
     EXPECT_EQ(runDosLine(kVex + " t C:\\DOCS\\NADA.VEX > " + kListing).outcome, 1) << "missing archive";
+}
+
+TEST_F(VexEndToEnd, SortSwitchesOrderTheMembers) {
+    struct Case {
+        const char* sw;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {" /sn ", {"CARTA.TXT", "DATOS.BIN", "INFORM~1.TXT", "INFORM~2.TXT", "NUMEROS.TXT", "VACIO.DAT"}},
+        {" /se ", {"DATOS.BIN", "VACIO.DAT", "CARTA.TXT", "INFORM~1.TXT", "INFORM~2.TXT", "NUMEROS.TXT"}},
+        {" /ss ", {"VACIO.DAT", "INFORM~1.TXT", "INFORM~2.TXT", "CARTA.TXT", "DATOS.BIN", "NUMEROS.TXT"}},
+    };
+    for (const Case& k : cases) {
+        fs::remove(c / "DOCS" / "docs.vex");
+        ASSERT_EQ(
+            runDosLine(kVex + " a C:\\DOCS\\docs.vex /sec /p " + k.sw + "C:\\DOCS\\*.*", inDir("C:\\DOCS"))
+                .outcome,
+            0);
+        std::vector<std::string> got;
+        for (const auto& m : readArchive(c / "DOCS" / "docs.vex").archive.members)
+            got.push_back(m.name);
+        EXPECT_EQ(got, k.order) << k.sw;
+    }
+}
+
+TEST_F(VexEndToEnd, TheDistributionExpandsItsFilesAndShowsItsBanner) {
+    if (!fs::exists(c / "QUILLBOX" / "PROGRAMAS" / "VEX251.EXE"))
+        GTEST_SKIP() << "the distribution vex251 is not built";
+    const auto run = runDosLine("C:\\QUILLBOX\\PROGRAMAS\\VEX251.EXE DIST /N", inDir("C:\\"));
+    ASSERT_EQ(run.outcome, 0) << run.console;
+    EXPECT_NE(run.console.find("\xC9\xCD\xCD"), std::string::npos) << "the box of the archive comment";
+    EXPECT_NE(run.console.find("VEX 2.51"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : tree(c / "DIST"))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"FILE_ID.DIZ", "ORDER.TXT", "READ.ME", "VEX.DOC", "VEX.EXE",
+                                               "WHATSNEW.TXT"}));
+    // The archiver reads the archive inside the self-extracting file: read-me first with method 10, then
+    // the rest with method 11, all with one date and time.
+    const std::string image = qbtest::readFile(c / "QUILLBOX" / "PROGRAMAS" / "VEX251.EXE");
+    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    std::uint32_t start = 0;
+    ASSERT_TRUE(vex::readArchiveStart(bytes, start));
+    const auto r = vextool::parseArchive(bytes, start);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.archive.members.size(), 6u);
+    EXPECT_EQ(r.archive.members[0].name, "READ.ME");
+    EXPECT_EQ(r.archive.members[0].method, 10);
+    for (std::size_t i = 1; i < r.archive.members.size(); ++i) {
+        EXPECT_EQ(r.archive.members[i].method, 11) << r.archive.members[i].name;
+        EXPECT_EQ(r.archive.members[i].date, r.archive.members[0].date);
+        EXPECT_EQ(r.archive.members[i].time, r.archive.members[0].time);
+    }
+    ASSERT_TRUE(r.archive.comment);
+    EXPECT_EQ(std::count(r.archive.comment->begin(), r.archive.comment->end(), '\n'), 4) << "five lines";
+    ASSERT_EQ(runDosLine(kVex + " t C:\\QUILLBOX\\PROGRAMAS\\VEX251.EXE > " + kListing).outcome, 0);
+    EXPECT_EQ(cutNames(listing(), 5, 4),
+              (std::vector<std::string>{"read.me", "vex.exe", "vex.doc", "whatsnew.txt", "order.txt",
+                                        "file_id.diz"}));
 }
 
 // The self-extractor must expand every archive this program writes: each method, stored paths, comments.
