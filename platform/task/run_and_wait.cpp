@@ -67,7 +67,7 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         QObject::connect(&process, &QProcess::readyReadStandardOutput, box.get(),
                          [&process, b = box.get()] { b->appendOutput(process.readAllStandardOutput()); });
         QObject::connect(box.get(), &DosBox::input, &process, [&process](const QByteArray& bytes) {
-            if (process.state() == QProcess::Running)
+            if (process.state() != QProcess::NotRunning)
                 process.write(bytes);
         });
     } else if (file->isBatch) {
@@ -104,6 +104,8 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         box->appendOutput(process.readAllStandardOutput());
         box->flush();
         box->setTaskRunning(false);
+        if (options.onDosBoxClosing)
+            options.onDosBoxClosing(*box);
         box->close();
     }
     return !failedToStart;

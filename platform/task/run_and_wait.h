@@ -18,6 +18,8 @@ struct TaskOptions {
     QWidget* parent = nullptr; // parent of the DOS box
     // Called once the DOS box of a show-mode-1 batch task is open (tests drive it from here).
     std::function<void(DosBox&)> onDosBoxOpened;
+    // Called when the task has ended, with all its output in the box, just before the box closes.
+    std::function<void(DosBox&)> onDosBoxClosing;
 };
 
 // Starts a DOS command line and returns when the task has ended; the event loop runs meanwhile (the

@@ -1,0 +1,269 @@
+// The whole job cycle through the real interpreter and the DOS box, with the fake archiver.
+#include "frontend/jobs/job_batch.h"
+#include "frontend/jobs/job_runner.h"
+#include "frontend/jobs/member_names.h"
+#include "frontend/jobs/work_files.h"
+#include "job_world.h"
+#include "platform/task/dos_box.h"
+#include "platform/task/run_and_wait.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using qb::JobResult;
+using qb::MsgIcon;
+using qbtest::readFile;
+using qbtest::writeFile;
+
+const QString kFailure = QStringLiteral("Ha ocurrido un error en la acción realizada");
+const QString kSuccess = QStringLiteral("Exito en la acción realizada");
+const QString kRefusal = QStringLiteral("Ya hay una acción en curso. Espere a que termine.");
+
+class JobCycle : public qbtest::JobWorld {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "jobs_test";
+        static char* argv[] = {name, nullptr};
+        // The test's environment may not name a platform; the DOS box needs none on screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qApp)
+            new QApplication(argc, argv);
+    }
+
+    JobResult compress(const QString& command, const QString& password = {}) {
+        return qb::runJob(env, command, QStringLiteral("Error en la compresión > ") + state.fileErrorErr,
+                          QStringLiteral("Exito en la compresión >") + state.fileErrorErr, password);
+    }
+    // The last box shown: its text and icon.
+    std::pair<QString, MsgIcon> lastMessage() const {
+        return {messages.shown().back().text, messages.shown().back().icon};
+    }
+};
+
+TEST_F(JobCycle, RunJobShowsTheCommandThenTheResultAndDeletesTheBatch) {
+    const std::pair<const char*, JobResult> cases[] = {
+        {"0", JobResult::Succeeded}, {"1", JobResult::Failed}, {"2", JobResult::Failed}};
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        messages.clear();
+        setenv("QB_FAKE_EXIT", code, 1);
+        const QString cmd = QStringLiteral("c:\\quillbox\\programas\\fakearc.exe a c:\\x.arj");
+        EXPECT_EQ(compress(cmd), expected);
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.shown()[0].text, cmd);
+        EXPECT_EQ(messages.shown()[0].title, qb::kProgramTitle);
+        EXPECT_EQ(messages.shown()[0].icon, MsgIcon::None);
+        EXPECT_EQ(messages.shown()[1].title, QStringLiteral("Quillbox"));
+        EXPECT_EQ(lastMessage(), (expected == JobResult::Succeeded ? std::pair{kSuccess, MsgIcon::Exclamation}
+                                                                   : std::pair{kFailure, MsgIcon::Stop}));
+        EXPECT_FALSE(exists(state.fileBatch));
+        EXPECT_FALSE(exists(state.fileErrorErr));
+    }
+}
+
+TEST_F(JobCycle, PasswordIsMaskedWhereShownAndReachesTheArchiverInClear) {
+    qb::TaskRunner real = [this](const QString& c, int m) { return qb::runAndWait(world, c, m); };
+    std::string batchWhileRunning;
+    mode_t modeWhileRunning = 0;
+    env.runTask = [&](const QString& c, int m) {
+        batchWhileRunning = file(state.fileBatch.toStdString());
+        struct stat st {};
+        stat(host(state.fileBatch.toStdString()).c_str(), &st);
+        modeWhileRunning = st.st_mode & 0777;
+        return real(c, m);
+    };
+    compress(QStringLiteral("fakearc a -gsecreto x.arj secreto"), QStringLiteral("secreto"));
+    EXPECT_EQ(messages.shown().front().text, QStringLiteral("fakearc a -g******* x.arj *******"));
+    EXPECT_NE(batchWhileRunning.find("fakearc a -gsecreto x.arj secreto\r\n"), std::string::npos);
+    EXPECT_EQ(modeWhileRunning, 0600u);
+    EXPECT_NE(readFile(log).find("arg -gsecreto\n"), std::string::npos);
+    EXPECT_FALSE(exists(state.fileBatch));
+    EXPECT_EQ(lastMessage().first, kSuccess);
+}
+
+TEST_F(JobCycle, NoTaskNoBatchOrNoOutcomeIsAFailureAndTheBatchIsGoneAfterwards) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"interpreter missing", [this] { std::filesystem::remove(host("C:\\COMMAND.COM")); }},
+        // A directory where the batch file should be: the file cannot be written.
+        {"batch not writable",
+         [this] { std::filesystem::create_directories(host(state.fileBatch.toStdString())); }},
+        // The task runs but leaves no outcome (the outcome file is removed under it).
+        {"outcome missing", [this] { env.runTask = [](const QString&, int) { return true; }; }},
+        {"outcome empty",
+         [this] {
+             env.runTask = [this](const QString&, int) {
+                 writeFile(host(state.fileErrorErr.toStdString()), "");
+                 return true;
+             };
+         }},
+        {"outcome garbage",
+         [this] {
+             env.runTask = [this](const QString&, int) {
+                 writeFile(host(state.fileErrorErr.toStdString()), "\x01\xff\xfe garbage\r\n");
+                 return true;
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        c.arrange();
+        messages.clear();
+        EXPECT_EQ(compress(QStringLiteral("fakearc a -gclave x.arj"), QStringLiteral("clave")),
+                  JobResult::Failed);
+        EXPECT_EQ(lastMessage(), (std::pair{kFailure, MsgIcon::Stop}));
+        EXPECT_EQ(messages.shown().size(), 2u); // the command, then one result
+        if (std::filesystem::is_regular_file(host(state.fileBatch.toStdString())))
+            ADD_FAILURE() << "batch file left behind";
+    }
+}
+
+TEST_F(JobCycle, StaleOutcomeOfAnEarlierJobIsNotTakenForThisOne) {
+    writeFile(host(state.fileErrorErr.toStdString()), "Exito en la compresión\r\n");
+    env.runTask = [](const QString&, int) { return true; }; // the task writes nothing
+    EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Failed);
+}
+
+TEST_F(JobCycle, AfterAJobTheProgramDriveIsInTheProgramDirectory) {
+    std::filesystem::create_directories(host("C:\\DOCS"));
+    ASSERT_EQ(world.changeDir("C:\\DOCS"), dos::Err::None);
+    compress(QStringLiteral("fakearc a x.arj"));
+    // The job ran in C:\DOCS; afterwards C: is at the program directory again.
+    EXPECT_NE(readFile(log).find("cwd " + host("C:\\DOCS").string() + "\n"), std::string::npos);
+    EXPECT_EQ(world.currentDir('C'), "\\QUILLBOX");
+}
+
+TEST_F(JobCycle, ListingJobReadsTheMarkerAndReportsFailureForTheArchive) {
+    writeFile(home.root() / "arj.lst", "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\n"
+                                       "CARTA1.TXT       100\r\nINFORME.DOC      200\r\nt1\r\nt2\r\n");
+    setenv("QB_FAKE_LISTING", (home.root() / "arj.lst").c_str(), 1);
+    const QString listCmd = QStringLiteral("fakearc l c:\\docs\\x.arj > ") + state.fileArchivosLst;
+
+    const auto ok =
+        qb::runListingJob(env, listCmd, qb::ListingKind::DeletePrintList, QStringLiteral("X.ARJ"));
+    EXPECT_TRUE(ok.succeeded());
+    EXPECT_EQ(ok.marker, 0);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(statuses,
+              (std::vector<QString>{QStringLiteral("Quillbox irá al DOS por un momento. Espere por favor. "),
+                                    QStringLiteral("Listo")}));
+    EXPECT_TRUE(exists(state.fileBatch)); // delete, print and list leave it for the next job
+    QStringList listing, names;
+    ASSERT_TRUE(qb::loadListing(state, world, listing));
+    const auto range = qb::listingRange(QStringLiteral("Arj"), qb::ListingOp::Delete);
+    qb::extractMemberNames(QStringLiteral("Arj"), range->first, range->endOffset, listing, names);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("carta1.txt  "), QStringLiteral("informe.doc ")}));
+
+    setenv("QB_FAKE_EXIT", "1", 1);
+    const auto bad =
+        qb::runListingJob(env, listCmd, qb::ListingKind::DeletePrintList, QStringLiteral("X.ARJ"));
+    EXPECT_FALSE(bad.succeeded());
+    EXPECT_EQ(bad.marker, 1);
+    EXPECT_EQ(lastMessage(), (std::pair{QStringLiteral("Error en el archivo x.arj"), MsgIcon::Exclamation}));
+    EXPECT_EQ(messages.shown().back().title, QStringLiteral("Quillbox"));
+
+    // The extract listing deletes the batch file and leaves the message to its caller.
+    messages.clear();
+    const auto ext = qb::runListingJob(env, listCmd, qb::ListingKind::Extract, QStringLiteral("X.ARJ"));
+    EXPECT_EQ(ext.marker, 1);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(exists(state.fileBatch));
+}
+
+TEST_F(JobCycle, ListingJobWithoutReadableOutcomeFails) {
+    env.runTask = [](const QString&, int) { return true; };
+    const auto r = qb::runListingJob(env, QStringLiteral("fakearc l x.arj"), qb::ListingKind::DeletePrintList,
+                                     QStringLiteral("x.arj"));
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_FALSE(r.marker);
+    EXPECT_EQ(lastMessage().first, QStringLiteral("Error en el archivo x.arj"));
+}
+
+TEST_F(JobCycle, SecondJobWhileOneRunsIsRefusedAndTheDosBoxPassesKeys) {
+    setenv("QB_FAKE_MODE", "read-line", 1);
+    std::optional<JobResult> second;
+    std::optional<qb::ListingResult> secondListing;
+    bool boxSeen = false;
+    qb::TaskRunner real = [&](const QString& c, int m) {
+        qb::TaskOptions o;
+        o.onDosBoxOpened = [&](qb::DosBox& box) {
+            boxSeen = true;
+            EXPECT_TRUE(qb::jobInProgress());
+            second = compress(QStringLiteral("fakearc otra"));
+            secondListing = qb::runListingJob(env, QStringLiteral("fakearc l"), qb::ListingKind::Extract, {});
+            EXPECT_FALSE(qb::runGuardedTask(env, QStringLiteral("c:\\windows\\notepad.exe"), 1));
+            box.typeText(QStringLiteral("s\n")); // the program waits for this line
+        };
+        return qb::runAndWait(world, c, m, o);
+    };
+    env.runTask = real;
+    EXPECT_EQ(compress(QStringLiteral("fakearc primera")), JobResult::Succeeded);
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(second, JobResult::Refused);
+    EXPECT_TRUE(secondListing && secondListing->refused);
+    const QStringList texts = shownTexts();
+    EXPECT_EQ(texts.count(kRefusal), 3);
+    for (const auto& m : messages.shown())
+        if (m.text == kRefusal) {
+            EXPECT_EQ(m.icon, MsgIcon::Information);
+            EXPECT_EQ(m.title, QStringLiteral("Quillbox"));
+        }
+    const std::string logged = readFile(log);
+    EXPECT_NE(logged.find("arg primera\nstdin s\nend\n"), std::string::npos);
+    EXPECT_EQ(logged.find("arg otra"), std::string::npos); // the refused job started nothing
+    EXPECT_FALSE(qb::jobInProgress());
+}
+
+TEST_F(JobCycle, DosBoxKeepsUpWithMegabytesOfOutputAndKeepsOnlyTheRecentPart) {
+    setenv("QB_FAKE_MODE", "flood:20000000", 1);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    qint64 received = 0;
+    qsizetype kept = 0;
+    qb::TaskOptions o;
+    o.onDosBoxOpened = [&](qb::DosBox&) { timer.start(1); };
+    o.onDosBoxClosing = [&](qb::DosBox& box) {
+        received = box.receivedBytes();
+        kept = box.keptText().size();
+    };
+    env.runTask = [&](const QString& c, int m) { return qb::runAndWait(world, c, m, o); };
+    EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Succeeded);
+    EXPECT_EQ(received, 20000000);
+    EXPECT_LE(kept, qb::DosBox::kMaxKeptChars);
+    EXPECT_GT(ticks, 0); // the event loop kept running while the output poured in
+}
+
+TEST_F(JobCycle, DosBoxBoundsWhatItKeeps) {
+    qb::DosBox box(QStringLiteral("t"));
+    const QByteArray line = QByteArray(70, 'y') + "\r\n";
+    QByteArray big;
+    for (int i = 0; i < 100000; ++i)
+        big += line;
+    box.appendOutput(big.left(1000001));      // cut in the middle of a line
+    box.appendOutput(QByteArray(50000, 'z')); // one line without end
+    box.appendOutput("\r\ncaf\xc3");          // a UTF-8 sequence cut at the chunk end ...
+    box.appendOutput("\xa9\r\n");             // ... completed by the next chunk
+    box.appendOutput("\xe9t\xe9\r\n");        // Windows-1252 text
+    const QString kept = box.keptText();
+    EXPECT_LE(kept.size(), qb::DosBox::kMaxKeptChars + qb::DosBox::kMaxLines);
+    EXPECT_EQ(box.receivedBytes(), 1000001 + 50000 + 6 + 3 + 5);
+    for (const QString& l : kept.split(u'\n'))
+        EXPECT_LE(l.size(), qb::DosBox::kMaxLineChars);
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("\ncafé\nété\n"))) << kept.right(40).toStdString();
+    EXPECT_FALSE(kept.contains(u'\r'));
+}
+
+} // namespace
