@@ -12,7 +12,9 @@ namespace qbtest {
 
 class FakeMainWindow : public qb::MainWindowApi {
 public:
-    explicit FakeMainWindow(dos::World& world) : world_(world) {}
+    explicit FakeMainWindow(dos::World& world) : state_(own_), world_(world) {}
+    // A window over a state the test owns (a job fixture's state, for example).
+    FakeMainWindow(dos::World& world, qb::QuillboxState& state) : state_(state), world_(world) {}
 
     qb::QuillboxState& state() override { return state_; }
     dos::World& world() override { return world_; }
@@ -27,6 +29,8 @@ public:
     QList<int> list1SelectedRows() const override { return selected; }
     int list1CurrentIndex() const override { return currentIndex; }
     QStringList list3Items() const override { return list3; }
+    QList<int> list3SelectedRows() const override { return list3Selected; }
+    int list3CurrentIndex() const override { return list3Index; }
     QString searchPattern() const override { return pattern; }
 
     QStringList usarEntries() const override { return usar; }
@@ -53,6 +57,8 @@ public:
     QList<int> selected;
     int currentIndex = -1;
     QStringList list3;
+    QList<int> list3Selected;
+    int list3Index = -1;
     QString pattern = QStringLiteral("*.*");
     QStringList usar;
     int usarIndex = 0;
@@ -61,7 +67,8 @@ public:
     int refreshes = 0;
 
 private:
-    qb::QuillboxState state_;
+    qb::QuillboxState own_;
+    qb::QuillboxState& state_;
     dos::World& world_;
 };
 
