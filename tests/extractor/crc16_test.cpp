@@ -34,7 +34,7 @@ TEST(Crc16, CheckValues) {
 
 TEST(Crc16, PiecewiseAndBulkAgreeWithBytewiseRule) {
     std::mt19937 rng(7);
-    std::vector<std::uint8_t> data(1000);
+    std::vector<std::uint8_t> data(5000);
     for (auto& b : data)
         b = static_cast<std::uint8_t>(rng());
     const std::uint16_t expected = crcBytewise(data, 0);
@@ -45,6 +45,18 @@ TEST(Crc16, PiecewiseAndBulkAgreeWithBytewiseRule) {
         for (std::size_t at = 0; at < data.size(); at += piece)
             crc = vex::crc16Update(data.data() + at, std::min(piece, data.size() - at), crc);
         EXPECT_EQ(crc, expected) << "piece " << piece;
+    }
+    // Long runs at every alignment, of lengths around the 64- and 16-byte steps of the bulk path, from
+    // any starting register.
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t at = rng() % 64;
+        const std::size_t length =
+            round < 100 ? 250 + static_cast<std::size_t>(round) : rng() % (data.size() - at);
+        const auto start = static_cast<std::uint16_t>(rng());
+        const std::vector<std::uint8_t> part(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                             data.begin() + static_cast<std::ptrdiff_t>(at + length));
+        ASSERT_EQ(vex::crc16Update(data.data() + at, length, start), crcBytewise(part, start))
+            << "offset " << at << " length " << length;
     }
 }
 
