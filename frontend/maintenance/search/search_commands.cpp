@@ -1,0 +1,67 @@
+#include "frontend/maintenance/search/search_commands.h"
+
+#include "frontend/maintenance/search/directory_list.h"
+#include "frontend/maintenance/search/flistadir.h"
+#include "frontend/maintenance/search/fmensaje.h"
+#include "frontend/maintenance/search/fsetup.h"
+#include "frontend/maintenance/search/program_search.h"
+#include "frontend/maintenance/search/walk_painter.h"
+#include "frontend/mainwindow/command_registry.h"
+#include "frontend/mainwindow/main_window_api.h"
+
+namespace qb {
+
+namespace {
+
+// The window's mark of "&Lista de directorios" is computed with the other command states from the
+// configuration. Recompute them, then apply again what the selection mode or an empty file list
+// disables on top, so only the mark changes.
+void refreshDirListMark(MainWindowApi& window) {
+    window.enableByConfiguration();
+    if (window.state().multiDirMode)
+        window.setSelectionMode(1);
+    else if (window.list1Items().isEmpty())
+        window.disableForEmptyList();
+}
+
+} // namespace
+
+void registerSearchCommands(CommandRegistry& registry) {
+    registry.set(Command::Configuration, runConfiguration);
+    registry.set(Command::DirectoryList, runDirectoryList);
+    registry.set(Command::RebuildDirectoryList, rebuildDirectoryList);
+}
+
+void runConfiguration(MainWindowApi& window) {
+    fsetup dialog(window, window.dialogParent());
+    dialog.exec();
+}
+
+void runDirectoryList(MainWindowApi& window) {
+    QuillboxState& s = window.state();
+    if (s.dirListOn()) {
+        s.dirListSetting = kDirListOff;
+    } else {
+        flistadir dialog(window, window.dialogParent());
+        dialog.load();
+        if (dialog.exec() != QDialog::Accepted)
+            s.dirListSetting = kDirListOff;
+    }
+    refreshDirListMark(window);
+}
+
+void rebuildDirectoryList(MainWindowApi& window) {
+    fmensaje panel(window.dialogParent());
+    panel.showAndPaint();
+    QStringList dirs;
+    {
+        HourglassCursor hourglass;
+        WalkPainter paint;
+        dirs = collectDirectories(window.world(), programDriveRoot(window.state()).toStdString(),
+                                  DirSuffix::None, paint);
+    }
+    writeDirList(window.state(), window.world(), dirs);
+    panel.close();
+}
+
+} // namespace qb
