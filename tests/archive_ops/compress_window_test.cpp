@@ -4,6 +4,7 @@
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/archive_ops/fopciones.h"
+#include "frontend/jobs/job_runner.h"
 #include "frontend/jobs/member_names.h"
 #include "frontend/jobs/work_files.h"
 #include "frontend/mainwindow/command_registry.h"
@@ -271,6 +272,32 @@ TEST_F(CompressWindow, EmptyNameDisablesAceptarAndEnter) {
     QApplication::sendEvent(dlg.txthacia, &enter); // Enter in the box acts as Aceptar
     ASSERT_EQ(texts().size(), 2u);
     EXPECT_EQ(texts()[1], kSuccess);
+}
+
+TEST_F(CompressWindow, AceptarWaitsForTheJobInProgressAndHelpHasItsTopics) {
+    use("Arj");
+    pick({0});
+    std::vector<int> topics;
+    const qb::HelpHandler old = qb::setHelpHandler([&](QWidget*, int id) { topics.push_back(id); });
+    qb::fcomprimir dlg(*win);
+    {
+        qb::JobLock running;
+        dlg.btn[0]->click();
+    }
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], QStringLiteral("Ya hay una acción en curso. Espere a que termine."));
+    EXPECT_FALSE(exists(state.fileFilesTxt));
+    EXPECT_FALSE(exists(state.fileFilesExc));
+    EXPECT_FALSE(fs::exists(log));
+
+    dlg.btn[3]->click();
+    state.compressMode = false;
+    qb::fcomprimir move(*win);
+    move.btn[3]->click();
+    qb::fopciones options(*win, QStringLiteral("c:\\a.arj"));
+    options.btn[2]->click();
+    EXPECT_EQ(topics, (std::vector<int>{1010, 1060, 7}));
+    qb::setHelpHandler(old);
 }
 
 TEST_F(CompressWindow, OpeningResetsTheArchiversSwitches) {
