@@ -14,9 +14,12 @@ function(qb_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} qb_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     set(home ${CMAKE_BINARY_DIR}/test-home/${name})
     file(MAKE_DIRECTORY ${home})
+    # The environment is set by running each test (and the discovery) through "cmake -E env": a list
+    # given as the ENVIRONMENT property does not survive gtest_discover_tests, which splits it.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CMAKE_COMMAND};-E;env;HOME=${home};QUILLBOX_HOME=${home}/prefix;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;QB_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                   ENVIRONMENT "HOME=${home};QUILLBOX_HOME=${home}/prefix;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;QB_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
