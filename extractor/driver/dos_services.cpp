@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kConsoleBufferSize = 16384;
 constexpr std::uint32_t kSmallRead = 4096;
+constexpr std::uint32_t kBlockRead = 1024; // the smallest data buffer
 constexpr std::size_t kReadAhead = 65536;
 
 } // namespace
@@ -183,6 +184,10 @@ std::uint16_t DosServices::read(DosHandle handle, std::uint8_t* buffer, std::uin
     OpenFile* f = file(handle);
     if (!f)
         return kDosInvalidHandle;
+    // What the console holds (a progress bar that grew, the start of a member's line) is shown before
+    // the program waits for the disk again.
+    if (count >= kBlockRead)
+        flushConsole();
     if (f->readOnly && count < kSmallRead) {
         const bool cached =
             f->position >= f->cacheStart && f->position + count <= f->cacheStart + f->cache.size();

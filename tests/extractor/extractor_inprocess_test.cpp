@@ -54,7 +54,7 @@ TEST_F(ExtractorInProcess, DiskFullStopsTheRunAndLeavesNoFile) {
     a.stored("BIG.DAT", std::string(100000, 'b')).stored("NEXT.TXT", "n");
     const auto r = run(dos, a, {"/W"});
     EXPECT_EQ(r.exitCode, 7);
-    // One block of 65,024 bytes went out (5 cells), the second stopped short.
+    // One block of 65,024 bytes went out (6 cells), the second stopped short.
     const std::string path = out.string() + "\\BIG.DAT";
     EXPECT_EQ(r.out, "Expanding " + path + " " + std::string(10, '\xB0') + std::string(10, '\b') +
                          std::string(6, '\xDB') + "Disk full or write error\r\n");
@@ -124,11 +124,25 @@ TEST_F(ExtractorInProcess, BufferSizesFollowTheFreeMemory) {
         EXPECT_EQ(vex::allocBuffer(s, c.divisor, buffer, size), c.ok) << c.largestFree;
         EXPECT_EQ(size, c.bytes) << c.largestFree;
     }
+    // A full 640 KiB machine gives both buffers the largest size.
+    vextest::TestDos dos;
+    vex::ExtractorState s(dos);
+    ASSERT_TRUE(vex::setUpMemory(s));
+    EXPECT_EQ(s.inSize, 65024u);
+    EXPECT_EQ(s.outSize, 65024u);
 }
 
 TEST_F(ExtractorInProcess, EncodedMembersThroughSmallBuffers) {
-    // Memory for 1,024-byte input and about 5,000-byte output buffers: every member needs many reads,
+    // Memory for a 1,024-byte input and a 7,168-byte output buffer: every member needs many reads,
     // decoder calls that stop in the middle of their input, and several flushes.
+    constexpr std::uint32_t kSmallMachine = 4096 + 1024 + 2514 + 900;
+    {
+        vextest::TestDos probe("", vex::ConventionalMemory(kSmallMachine));
+        vex::ExtractorState s(probe);
+        ASSERT_TRUE(vex::setUpMemory(s));
+        EXPECT_EQ(s.inSize, 1024u);
+        EXPECT_EQ(s.outSize, 7168u);
+    }
     std::mt19937 rng(11);
     std::string text, noise;
     for (int i = 0; text.size() < 60000; ++i)
@@ -139,7 +153,7 @@ TEST_F(ExtractorInProcess, EncodedMembersThroughSmallBuffers) {
     a.encoded(10, "TEXT10.TXT", text).encoded(11, "TEXT11.TXT", text);
     a.encoded(10, "NOISE10.BIN", noise).encoded(11, "NOISE11.BIN", noise);
     a.encoded(10, "EMPTY10", "").encoded(11, "EMPTY11", "");
-    vextest::TestDos dos("", vex::ConventionalMemory(4096 + 1024 + 2514 + 2 * (375 + 64) + 375 + 320));
+    vextest::TestDos dos("", vex::ConventionalMemory(kSmallMachine));
     const auto r = run(dos, a, {});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(qbtest::readFile(out / "TEXT10.TXT"), text);
