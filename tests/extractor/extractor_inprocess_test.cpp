@@ -76,6 +76,19 @@ TEST_F(ExtractorInProcess, DiskFullWhileFlushingDecodedOutput) {
     EXPECT_TRUE(filesIn(out).empty());
 }
 
+TEST_F(ExtractorInProcess, ReadErrorInMemberDataStopsTheRun) {
+    vextest::TestDos dos;
+    dos.blockReadError = vex::kDosReadError;
+    qbtest::writeFile(out / "A.TXT", "kept");
+    const auto r =
+        run(dos, ArchiveBuilder().stored("A.TXT", std::string(5000, 'n')).stored("B.TXT", "b"), {"/W"});
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.out, "Expanding " + out.string() + "\\A.TXT " + std::string(10, '\xB0') +
+                         std::string(10, '\b') + "Disk read error\r\n");
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"A.TXT"}));
+    EXPECT_EQ(qbtest::readFile(out / "A.TXT"), "kept");
+}
+
 TEST_F(ExtractorInProcess, NotEnoughMemory) {
     struct Case {
         const char* what;

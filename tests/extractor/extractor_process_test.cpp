@@ -291,6 +291,20 @@ TEST_F(ExtractorProcess, OverlongPathsGiveCouldNotOpen) {
               "Could not open " + longTarget + "\\A.TXT\r\nCould not open " + longTarget + "\\B.TXT\r\n");
 }
 
+TEST_F(ExtractorProcess, EncodedMembersExpand) {
+    std::string text;
+    for (int i = 0; text.size() < 100000; ++i)
+        text += "Linea " + std::to_string(i % 300) + " del archivo de prueba\r\n";
+    ArchiveBuilder a;
+    a.encoded(10, "LZW.TXT", text).encoded(11, "WINDOW.TXT", text).encoded(10, "SHORT.TXT", "abc");
+    const auto r = run(a, {"out"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(qbtest::readFile(work / "out" / "LZW.TXT"), text);
+    EXPECT_EQ(qbtest::readFile(work / "out" / "WINDOW.TXT"), text);
+    EXPECT_EQ(qbtest::readFile(work / "out" / "SHORT.TXT"), "abc");
+    EXPECT_NE(r.out.find(expandingLine("out\\SHORT.TXT")), std::string::npos);
+}
+
 TEST_F(ExtractorProcess, UnsupportedMethodIsPassedOver) {
     ArchiveBuilder::Member m;
     m.method = 1;

@@ -166,6 +166,15 @@ std::uint16_t TestDos::write(vex::DosHandle handle, const std::uint8_t* data, st
     return code;
 }
 
+std::uint16_t TestDos::read(vex::DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
+                            std::uint32_t& got) {
+    if (blockReadError && count >= 1024) {
+        got = 0;
+        return *blockReadError;
+    }
+    return vex::DosServices::read(handle, buffer, count, got);
+}
+
 void TestDos::consoleOut(const char* data, std::size_t count) {
     console.append(data, count);
 }

@@ -71,12 +71,15 @@ class TestDos : public vex::DosServices {
 public:
     explicit TestDos(std::string keys = {}, vex::ConventionalMemory memory = vex::ConventionalMemory());
     std::string console;
-    std::optional<std::uint64_t> diskSpace; // bytes that writes to output files may still store
+    std::optional<std::uint64_t> diskSpace;      // bytes that writes to output files may still store
+    std::optional<std::uint16_t> blockReadError; // DOS code for every read of a whole data block
     std::string ownPath;
 
     std::string ownFilePath() override { return ownPath; }
     std::uint16_t write(vex::DosHandle handle, const std::uint8_t* data, std::uint32_t count,
                         std::uint32_t& put) override;
+    std::uint16_t read(vex::DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
+                       std::uint32_t& got) override;
 
 protected:
     void consoleOut(const char* data, std::size_t count) override;
