@@ -171,6 +171,28 @@ TEST_F(VexEndToEnd, WholeDirectoryWithSubdirectoriesAndExtractWithAndWithoutPath
     EXPECT_EQ(got.at("DOS.TXT"), numbers().substr(0, 5000));
 }
 
+// Adding again replaces the member made from the same host file, also when its name or directory is an
+// alias, and a new long name never takes over an alias that stands for another file.
+TEST_F(VexEndToEnd, UpdatingKeepsEachAliasWithItsOwnHostFile) {
+    const std::string add = kVex + " a C:\\DOCS\\docs.vex /sec /p  /I  /ns C:\\DOCS\\*.*";
+    ASSERT_EQ(runDosLine(add, inDir("C:\\DOCS")).outcome, 0);
+    qbtest::writeFile(c / "DOCS" / "informe anual 2026.txt", "corregido\r\n");
+    // The directory that got OTRODI~1 is gone from the disk; a new one of a similar name comes.
+    fs::remove_all(c / "DOCS" / "SUB" / "otro directorio");
+    qbtest::writeFile(c / "DOCS" / "SUB" / "otro directorio nuevo" / "dos.txt", "otro\r\n");
+    const auto again = runDosLine(add, inDir("C:\\DOCS"));
+    ASSERT_EQ(again.outcome, 0) << again.console;
+    EXPECT_NE(again.console.find("Directory otro directorio nuevo stored as OTRODI~2"), std::string::npos)
+        << again.console;
+    ASSERT_EQ(runDosLine(kVex + " e /path C:\\DOCS\\docs.vex  C:\\DEST\\").outcome, 0);
+    const auto got = tree(c / "DEST");
+    EXPECT_EQ(got.size(), files.size() + 1);
+    EXPECT_EQ(got.at("INFORM~1.TXT"), "corregido\r\n");
+    EXPECT_EQ(got.at("INFORM~2.TXT"), "segundo informe largo\r\n");
+    EXPECT_EQ(got.at("SUB/OTRODI~1/DOS.TXT"), numbers().substr(0, 5000));
+    EXPECT_EQ(got.at("SUB/OTRODI~2/DOS.TXT"), "otro\r\n");
+}
+
 TEST_F(VexEndToEnd, MoveDeletesTheSourcesOnlyAfterTheArchiveIsWritten) {
     writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\datos.bin"});
     // A file-size limit stands in for a full disk: the archive cannot be written, the sources stay.

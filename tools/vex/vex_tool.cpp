@@ -61,20 +61,23 @@ void writeLines(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 std::optional<std::vector<std::uint8_t>> readHostFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
         return std::nullopt;
     return bytes;
 }
 
-// Writes bytes to a fresh file and flushes them to the disk; false (file removed) on any failure, a full
-// disk included.
-bool writeHostFile(const fs::path& p, std::span<const std::uint8_t> bytes, std::string& why,
-                   mode_t mode = 0644) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+// Writes bytes to a fresh file, flushed to the disk when sync is set; false (file removed) on any failure,
+// a full disk included.
+bool writeHostFile(const fs::path& p, std::span<const std::uint8_t> bytes, std::string& why, bool sync) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
@@ -92,7 +95,7 @@ bool writeHostFile(const fs::path& p, std::span<const std::uint8_t> bytes, std::
         }
         done += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && sync && ::fsync(fd) != 0) {
         why = std::strerror(errno);
         ok = false;
     }
@@ -113,10 +116,10 @@ fs::path tempBeside(const fs::path& target) {
 }
 
 // Replaces target by bytes through a temporary file and a rename, so that a failure leaves the old file.
-bool replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& why,
-                 mode_t mode = 0644) {
+// An archive is synced before the rename (the move command deletes its sources right after).
+bool replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& why, bool sync) {
     const fs::path tmp = tempBeside(target);
-    if (!writeHostFile(tmp, bytes, why, mode))
+    if (!writeHostFile(tmp, bytes, why, sync))
         return false;
     std::error_code ec;
     fs::rename(tmp, target, ec);
@@ -217,7 +220,7 @@ bool saveArchive(const LoadedArchive& la, const Archive& archive, const std::str
         return false;
     }
     std::string why;
-    if (!replaceFile(la.host, serializeArchive(archive), why)) {
+    if (!replaceFile(la.host, serializeArchive(archive), why, true)) {
         fail(c, dosPath + ": cannot write the archive (" + why + "); the archive is unchanged");
         return false;
     }
@@ -376,28 +379,65 @@ bool collectSpec(dos::World& world, const std::string& spec, bool recurse, std::
     return true;
 }
 
-// Short DOS names for new members and stored-path directories, unique within the archive.
+std::vector<std::string> splitAt(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == sep) {
+            if (i > start)
+                out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// Short DOS names for new members and stored-path directories. File aliases are unique within the
+// archive; a directory alias is unique within its parent, and a host directory keeps the alias it got
+// before: the host names recorded with aliased members tell which host directory each alias stands for.
 class Namer {
 public:
     explicit Namer(const Archive& a) {
-        for (const Member& m : a.members)
+        for (const Member& m : a.members) {
             names_.insert(m.name);
-    }
-    // DOS name for a directory below the base (the same host directory always gets the same name).
-    std::string dirName(const std::string& parentKey, const std::string& host, bool& aliased) {
-        const std::string key = parentKey + "/" + host;
-        if (auto it = dirs_.find(key); it != dirs_.end()) {
-            aliased = false;
-            return it->second;
+            const std::vector<std::string> dosDirs = splitAt(m.path, '\\');
+            std::vector<std::string> hostDirs = splitAt(m.hostName, '/');
+            if (!hostDirs.empty())
+                hostDirs.pop_back(); // the file's own name
+            const bool hostKnown = hostDirs.size() == dosDirs.size();
+            std::string dosParent, hostKey;
+            for (std::size_t i = 0; i < dosDirs.size(); ++i) {
+                taken_[dosParent].insert(dosDirs[i]);
+                dosParent += dosDirs[i] + "\\";
+                if (hostKnown) {
+                    hostKey += "/" + hostDirs[i];
+                    dirs_.emplace(hostKey, dosParent);
+                }
+            }
         }
-        std::string n = shortForm(host);
-        aliased = n.empty();
-        if (aliased)
-            n = makeAlias(host,
-                          [&](const std::string& a) { return dirNames_.count(parentKey + "/" + a) > 0; });
-        dirNames_.insert(parentKey + "/" + n);
-        dirs_[key] = n;
-        return n;
+    }
+    // The stored path ("" or ending in "\\") for a file in the host directories hostDirs below the base;
+    // newly made directory aliases are added to made.
+    std::string dirPath(const std::vector<std::string>& hostDirs,
+                        std::vector<std::pair<std::string, std::string>>& made) {
+        std::string dosParent, hostKey;
+        for (const std::string& d : hostDirs) {
+            hostKey += "/" + d;
+            if (auto it = dirs_.find(hostKey); it != dirs_.end()) {
+                dosParent = it->second;
+                continue;
+            }
+            std::string n = shortForm(d);
+            if (n.empty()) {
+                std::set<std::string>& taken = taken_[dosParent];
+                n = makeAlias(d, [&](const std::string& x) { return taken.count(x) > 0; });
+                made.emplace_back(d, n);
+            }
+            taken_[dosParent].insert(n);
+            dosParent += n + "\\";
+            dirs_[hostKey] = dosParent;
+        }
+        return dosParent;
     }
     std::string fileAlias(const std::string& host) {
         std::string n = makeAlias(host, [&](const std::string& a) { return names_.count(a) > 0; });
@@ -407,8 +447,9 @@ public:
     void reserve(const std::string& name) { names_.insert(name); }
 
 private:
-    std::set<std::string> names_, dirNames_;
-    std::map<std::string, std::string> dirs_;
+    std::set<std::string> names_;
+    std::map<std::string, std::set<std::string>> taken_; // DOS parent path -> names used in it
+    std::map<std::string, std::string> dirs_;            // host path below the base -> stored path
 };
 
 void sortMembers(std::vector<Member>& members, char key) {
@@ -512,7 +553,7 @@ bool makeExe(const fs::path& archiveHost, const Archive& archive, Console& c, co
     }
     const fs::path out = exeNameFor(archiveHost);
     const fs::path stubTmp = tempBeside(out).string() + "-stub";
-    if (!writeHostFile(stubTmp, *stub, why)) {
+    if (!writeHostFile(stubTmp, *stub, why, false)) {
         fail(c, "cannot write " + out.string() + " (" + why + ")");
         return false;
     }
@@ -572,16 +613,20 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
     for (const Source& s : unique) {
         const std::string hostName = s.host.filename().string();
         std::string path;
+        // The host path below the base, recorded with a member whose stored name or path is an alias.
+        std::string relHost = hostName;
+        bool dirAliased = false;
         if (o.storePaths) {
-            std::string key;
+            std::vector<std::pair<std::string, std::string>> made;
+            path = namer.dirPath(s.relDirs, made);
+            for (const auto& [host, alias] : made)
+                c.out << "Directory " << shown(host) << " stored as " << alias << "\r\n";
+            relHost.clear();
             for (const std::string& d : s.relDirs) {
-                bool aliased = false;
-                const std::string n = namer.dirName(key, d, aliased);
-                if (aliased)
-                    c.out << "Directory " << shown(d) << " stored as " << n << "\r\n";
-                key += "/" + d;
-                path += n + "\\";
+                relHost += d + "/";
+                dirAliased = dirAliased || shortForm(d).empty();
             }
+            relHost += hostName;
             if (path.size() > kMaxStoredPath) {
                 fail(c, s.host.string() + ": stored path longer than 79 characters, file left out");
                 incomplete = true;
@@ -600,28 +645,23 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
             continue;
         }
         std::string name = shortForm(hostName);
-        std::string longName;
+        const bool nameAliased = name.empty();
         auto existing = archive.members.end();
-        if (!name.empty()) {
+        if (!nameAliased) {
             existing = std::find_if(archive.members.begin(), archive.members.end(),
                                     [&](const Member& m) { return m.path == path && m.name == name; });
         } else {
-            longName = hostName;
-            existing = std::find_if(archive.members.begin(), archive.members.end(), [&](const Member& m) {
-                return m.path == path && m.hostName == hostName;
-            });
-            if (existing != archive.members.end()) {
-                name = existing->name;
-            } else {
-                name = namer.fileAlias(hostName);
-            }
+            existing = std::find_if(archive.members.begin(), archive.members.end(),
+                                    [&](const Member& m) { return m.path == path && m.hostName == relHost; });
+            name = existing != archive.members.end() ? existing->name : namer.fileAlias(hostName);
         }
         namer.reserve(name);
         Member m;
         m.name = name;
         m.path = path;
         m.hasPath = o.storePaths;
-        m.hostName = longName;
+        if (nameAliased || dirAliased)
+            m.hostName = relHost;
         struct stat sb {};
         dosStamp(::stat(s.host.c_str(), &sb) == 0 ? sb.st_mtime : std::time(nullptr), m.date, m.time);
         if (!encode(m, *data, o.method)) {
@@ -630,7 +670,7 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
             incomplete = true;
             continue;
         }
-        if (!longName.empty())
+        if (nameAliased)
             c.out << "Long name " << shown(hostName) << " stored as " << name << "\r\n";
         const bool replacing = existing != archive.members.end();
         c.out << (replacing ? "Replacing " : "Adding    ") << shown(path + name) << "  "
@@ -779,7 +819,7 @@ int extractMembers(const Options& o, dos::World& world, Console& c) {
             continue;
         }
         fs::create_directories(host->parent_path(), ec);
-        if (!replaceFile(*host, *data, why)) {
+        if (!replaceFile(*host, *data, why, false)) {
             fail(c, dosOut + ": cannot be written (" + why + ")");
             failed = true;
             continue;
