@@ -47,6 +47,8 @@ enum class Command {
     ResetSearch,
     // Start-up: rebuild the saved directory list when its setting is on (no menu entry).
     RebuildDirectoryList,
+    // Toolbar 1: the user marked the "Restaurar lista" check box (leave multiple-selection mode).
+    RestoreList,
 };
 
 using CommandHandler = std::function<void(MainWindowApi&)>;
