@@ -142,6 +142,11 @@ void WinJob::buildToolbars() {
     Restaurar->setObjectName(QStringLiteral("Restaurar"));
     restaurarAction_ = ButtonBar1->addWidget(Restaurar);
     restaurarAction_->setVisible(false);
+    // Marking the box by hand ends multiple-selection mode; unmarking it does nothing.
+    connect(Restaurar, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked)
+            runCommand(Command::RestoreList);
+    });
 
     addToolBarBreak();
     ButtonBar2 = addToolBar(QStringLiteral("ButtonBar2"));
