@@ -37,7 +37,7 @@ void writeSkipped(ExtractorState& s, std::uint64_t count) {
 bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
     if (!s.quiet)
         writeLine(s, kBadHeader);
-    const std::uint32_t start = s.scanBase;
+    const std::uint64_t start = s.scanBase;
     seekTo(s, handle, start);
     for (;;) {
         std::uint8_t byte = 0;
@@ -51,7 +51,7 @@ bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
             return false;
         if (byte != kEntryMarker)
             continue;
-        s.scanBase = static_cast<std::uint32_t>(positionOf(s, handle));
+        s.scanBase = positionOf(s, handle);
         EntryHeaderBytes bytes;
         resetHeaderBuffer(bytes);
         bytes[kOffMarker] = kEntryMarker;
@@ -84,7 +84,7 @@ std::uint64_t fileSize(ExtractorState& s, DosHandle handle) {
 // it). False when the search reaches the end of the file.
 bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
     writeLine(s, kBadHeader);
-    const std::uint32_t start = s.scanBase;
+    const std::uint64_t start = s.scanBase;
     const std::uint64_t size = fileSize(s, s.handleA);
     seekTo(s, s.handleA, start);
     for (;;) {
@@ -125,7 +125,7 @@ bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
 } // namespace
 
 bool readEntryHeader(ExtractorState& s, DosHandle handle) {
-    s.scanBase = static_cast<std::uint32_t>(positionOf(s, handle) + 1);
+    s.scanBase = positionOf(s, handle) + 1;
     EntryHeaderBytes bytes;
     resetHeaderBuffer(bytes);
     std::uint32_t got = 0;
@@ -143,9 +143,9 @@ bool readEntryHeader(ExtractorState& s, DosHandle handle) {
 void prescanArchive(ExtractorState& s) {
     s.quiet = 1;
     while (readEntryHeader(s, s.handleA))
-        seekTo(s, s.handleA, std::uint64_t{s.scanBase} + (kEntryHeaderSize - 1) + s.header.packedSize);
+        seekTo(s, s.handleA, s.scanBase + (kEntryHeaderSize - 1) + s.header.packedSize);
     s.quiet = 0;
-    seekTo(s, s.handleA, std::uint64_t{s.scanBase} + 1);
+    seekTo(s, s.handleA, s.scanBase + 1);
     s.entryCounter = 0;
     readExtRecord(s);
     applyExtRecords(s);
@@ -153,7 +153,7 @@ void prescanArchive(ExtractorState& s) {
 
 void readExtRecord(ExtractorState& s) {
     for (;;) {
-        s.scanBase = static_cast<std::uint32_t>(positionOf(s, s.handleA) + 1);
+        s.scanBase = positionOf(s, s.handleA) + 1;
         ExtRecordHeaderBytes bytes{};
         std::uint32_t got = 0;
         const std::uint16_t code = s.dos.read(s.handleA, bytes.data(), kExtRecordHeaderSize, got);

@@ -46,7 +46,9 @@ struct ExtractorState {
     DosHandle handleB = kNoHandle; // member headers and data
 
     // Walk.
-    std::uint32_t scanBase = 0; // offset of the header being read, plus one
+    // Offset of the header being read, plus one; 64 bits on the host so a walk over a file beyond 4 GiB
+    // cannot wrap around and run in a circle.
+    std::uint64_t scanBase = 0;
     std::uint16_t entryCounter = 0;
     std::uint16_t pendingEntry = kNoPendingEntry;
     ExtRecordHeader pendingRecord; // the extended record read last (valid while pendingEntry is set)
