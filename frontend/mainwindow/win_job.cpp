@@ -194,7 +194,8 @@ void WinJob::buildToolbars() {
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { driveChanged(); });
     connect(Usar, &QComboBox::currentIndexChanged, this,
             [this](int) { state_.compressorName = Usar->currentText(); });
-    connect(txtsearch->lineEdit(), &QLineEdit::returnPressed, this, &WinJob::quickSearch);
+    // Enter in the quick-search box runs the search and goes no further.
+    txtsearch->lineEdit()->installEventFilter(this);
 }
 
 void WinJob::buildCentral() {
@@ -710,6 +711,14 @@ void WinJob::keyPressEvent(QKeyEvent* e) {
 }
 
 bool WinJob::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtsearch->lineEdit() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            quickSearch();
+            return true;
+        }
+        return false;
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
             // F1 on a highlighted entry opens its topic; on the menu itself, the menu's topic.
