@@ -98,21 +98,23 @@ public:
 bool expandCode(LzwState& s, LzwTables& t) {
     int k = s.code;
     int depth = 0;
-    while (k > 0) {
-        if (k > s.topCode) {
-            // A code not yet assigned stands for the single byte 0xFF, as a first byte too.
-            k = -0xFF - 1;
-            break;
-        }
+    std::uint8_t* const stack = t.stack;
+    const unsigned top = s.topCode;
+    // k from 1 to topCode is an assigned slot; the walk ends at a literal (k < 0) or, in damaged data, at
+    // a code not yet assigned, which stands for the single byte 0xFF as a first byte too.
+    while (static_cast<unsigned>(k - 1) < top) {
         if (depth == kStackSize - 1) {
             return false;
         }
         t.usage[k] = 4;
-        t.stack[depth++] = t.suffix[k];
+        stack[depth++] = t.suffix[k];
         k = t.prefix(k);
     }
+    if (k > 0) {
+        k = -0xFF - 1;
+    }
     const auto first = static_cast<std::uint8_t>(-k - 1);
-    t.stack[depth++] = first;
+    stack[depth++] = first;
     s.firstByte = first;
     s.stackDepth = static_cast<std::uint16_t>(depth);
     return true;
@@ -122,34 +124,31 @@ bool expandCode(LzwState& s, LzwTables& t) {
 // whose usage is below all seen before; every visited counter drops by one and the scan stops early at
 // a counter that reaches 0.
 int replacementSlot(LzwState& s, LzwTables& t) {
+    std::uint8_t* const usage = t.usage;
+    const int stop = s.scanPos;
     int best = 257;
     int slot = 1;
-    int i = s.scanPos;
+    int i = stop;
     do {
         i = i == kMaxCode ? 1 : i + 1;
-        if (t.usage[i] < best) {
-            best = t.usage[i];
-            slot = i;
-        }
-        t.usage[i] = static_cast<std::uint8_t>(t.usage[i] - 1);
-        if (t.usage[i] == 0) {
+        const int u = usage[i];
+        const bool lower = u < best;
+        best = lower ? u : best;
+        slot = lower ? i : slot;
+        usage[i] = static_cast<std::uint8_t>(u - 1);
+        if (u == 1) {
             break;
         }
-    } while (i != s.scanPos);
+    } while (i != stop);
     s.scanPos = static_cast<std::uint16_t>(i);
     return slot;
 }
 
 // Defines the entry "string of prevCode + firstByte of code" after code has been expanded.
 void defineEntry(LzwState& s, LzwTables& t) {
-    if (t.history[s.historyPos]) {
-        --s.dictCount;
-    }
-    const bool dictionaryCode = s.code > 0;
-    t.history[s.historyPos] = dictionaryCode ? 1 : 0;
-    if (dictionaryCode) {
-        ++s.dictCount;
-    }
+    const int dictionaryCode = s.code > 0 ? 1 : 0;
+    s.dictCount = static_cast<std::uint16_t>(s.dictCount + dictionaryCode - t.history[s.historyPos]);
+    t.history[s.historyPos] = static_cast<std::uint8_t>(dictionaryCode);
     s.historyPos = static_cast<std::uint16_t>(s.historyPos == kHistorySize - 1 ? 0 : s.historyPos + 1);
 
     const int wantedMode = s.dictCount < kModeThreshold ? 1 : 0;
@@ -202,6 +201,30 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
     for (;;) {
         switch (s.resume) {
         case kReadSelector:
+            if (inAvail - in >= 4) {
+                // The selector and the widest code (14 bits) behind up to 7 used bits fit in 32 bits.
+                std::uint32_t x = static_cast<std::uint32_t>(input[in]) |
+                                  (std::uint32_t{input[in + 1]} << 8) | (std::uint32_t{input[in + 2]} << 16) |
+                                  (std::uint32_t{input[in + 3]} << 24);
+                x >>= s.bitPos;
+                int used;
+                int v;
+                if (s.flagMode) {
+                    s.selector = x & 1;
+                    const int width = s.selector ? s.codeWidth : 8;
+                    v = static_cast<int>((x >> 1) & ((1u << width) - 1));
+                    v = s.selector ? v : -v - 1;
+                    used = 1 + width;
+                } else {
+                    v = static_cast<int>(x & ((1u << s.codeWidth) - 1)) - 256;
+                    used = s.codeWidth;
+                }
+                const int bits = s.bitPos + used;
+                in += static_cast<std::size_t>(bits >> 3);
+                s.bitPos = static_cast<std::uint16_t>(bits & 7);
+                s.code = static_cast<std::int16_t>(v);
+                goto haveCode;
+            }
             if (s.flagMode) {
                 if (in == inAvail) {
                     goto needInput;
@@ -239,6 +262,8 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
                 v = -v - 1;
             }
             s.code = static_cast<std::int16_t>(v);
+        }
+        haveCode:
             if (s.code == 0) {
                 // End code: the member is complete and the rest of the input belongs to it.
                 in = inAvail;
@@ -257,9 +282,22 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
             }
             s.prevCode = s.code;
             s.resume = kWriteString;
-        }
             [[fallthrough]];
         case kWriteString:
+            if (!s.runLeft && !s.runPending && room - out >= s.stackDepth) {
+                // Plain bytes go straight out; the run-length stage below takes over at a 0x90.
+                const std::uint8_t* const stack = t.stack;
+                std::size_t depth = s.stackDepth;
+                std::uint8_t* to = output + out;
+                while (depth && stack[depth - 1] != kRunEscape) {
+                    *to++ = stack[--depth];
+                }
+                if (to != output + out) {
+                    s.lastByte = to[-1];
+                }
+                out = static_cast<std::size_t>(to - output);
+                s.stackDepth = static_cast<std::uint16_t>(depth);
+            }
             for (;;) {
                 if (s.runLeft) {
                     const std::size_t n = std::min<std::size_t>(s.runLeft, room - out);

@@ -61,7 +61,7 @@ public:
         head_[h] = static_cast<std::int32_t>(i);
     }
 
-    // Longest match for position i (a buffer index) within maxDist; the length is 0 when none.
+    // Longest match for position i (a buffer index, not inserted yet) within maxDist; 0 when none.
     int find(std::size_t i, int maxDist, int& distance) const {
         const std::size_t limit = std::min<std::size_t>(kMaxMatch, buf_.size() - i);
         if (limit < static_cast<std::size_t>(kMinMatch)) {
@@ -69,7 +69,7 @@ public:
         }
         int best = 0;
         int chain = kMaxChain;
-        for (std::int32_t j = prev_[i]; j >= 0 && chain-- > 0; j = prev_[static_cast<std::size_t>(j)]) {
+        for (std::int32_t j = head_[hash(i)]; j >= 0 && chain-- > 0; j = prev_[static_cast<std::size_t>(j)]) {
             const std::size_t d = i - static_cast<std::size_t>(j);
             if (d > static_cast<std::size_t>(maxDist)) {
                 break;

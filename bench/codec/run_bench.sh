@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Codec benchmark, whole commands side by side on one corpus:
+#   sizes:  methods 10 and 11 (and the chosen method) against `compress` and `gzip -9`;
+#   decode: method 11 against `gzip -d`, method 10 against `uncompress`, and `cat` of the expanded
+#           file as the limit of a plain copy. Each command runs RUNS times; the fastest run counts.
+# Usage: bench/codec/run_bench.sh [build-dir]   (the build needs -DQB_BUILD_BENCH=ON for vexcodec)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$top/build}
+vexcodec=$build/bin/vexcodec
+runs=${RUNS:-15}
+[ -x "$vexcodec" ] || { echo "no $vexcodec: build with -DQB_BUILD_BENCH=ON" >&2; exit 1; }
+"$top/bench/codec/setup.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The corpus.
+cat "$top/README.md" > "$work/readme.txt"
+find "$top" -path "$top/build*" -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+    xargs -0 cat > "$work/sources.txt"
+cp /usr/share/dict/words "$work/words.txt"
+cp "$vexcodec" "$work/executable.bin"
+head -c 1048576 /dev/zero > "$work/zeros.bin"
+files=(readme.txt sources.txt words.txt executable.bin zeros.bin)
+
+# Fastest of $runs runs of a command, in microseconds (output to /dev/null).
+fastest() {
+    local best=0 start end t
+    for ((i = 0; i < runs; i++)); do
+        start=$(date +%s%N)
+        "$@" > /dev/null
+        end=$(date +%s%N)
+        t=$(((end - start) / 1000))
+        if ((best == 0 || t < best)); then best=$t; fi
+    done
+    echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+size() { stat -c %s "$1"; }
+
+echo "Sizes in bytes (ratio = packed / original)"
+printf "%-15s %10s %10s %10s %10s %10s %6s\n" file original method10 method11 compress gzip-9 chosen
+for f in "${files[@]}"; do
+    in=$work/$f
+    "$vexcodec" encode10 "$in" "$in.v10"
+    "$vexcodec" encode11 "$in" "$in.v11"
+    "$vexcodec" best "$in" "$in.best"
+    compress -c "$in" > "$in.Z" || true # compress exits 2 when the file does not shrink
+    gzip -9 -c "$in" > "$in.gz"
+    "$vexcodec" decode10 "$in.v10" "$in.d10"
+    "$vexcodec" decode11 "$in.v11" "$in.d11"
+    cmp -s "$in" "$in.d10" && cmp -s "$in" "$in.d11" || { echo "round trip failed for $f" >&2; exit 1; }
+    chosen=$(head -c 1 "$in.best" | od -An -tu1 | tr -d ' ')
+    o=$(size "$in")
+    printf "%-15s %10d %10s %10s %10s %10s %6s\n" "$f" "$o" \
+        "$(size "$in.v10") ($(ratio "$(size "$in.v10")" "$o"))" "$(size "$in.v11") ($(ratio "$(size "$in.v11")" "$o"))" \
+        "$(size "$in.Z") ($(ratio "$(size "$in.Z")" "$o"))" "$(size "$in.gz") ($(ratio "$(size "$in.gz")" "$o"))" \
+        "$chosen"
+done | column -t -s $'\t'
+
+echo
+echo "Decoding, fastest of $runs runs in microseconds (x = ours / peer; below 1 is faster than the peer)"
+printf "%-15s %9s %9s %6s %9s %11s %6s %9s\n" file method11 gzip-d x method10 uncompress x "cat"
+for f in "${files[@]}"; do
+    in=$work/$f
+    m11=$(fastest "$vexcodec" decode11 "$in.v11" -)
+    gz=$(fastest gzip -d -c "$in.gz")
+    m10=$(fastest "$vexcodec" decode10 "$in.v10" -)
+    un=$(fastest uncompress -c "$in.Z")
+    copy=$(fastest cat "$in")
+    printf "%-15s %9d %9d %6s %9d %11d %6s %9d\n" "$f" "$m11" "$gz" "$(ratio "$m11" "$gz")" "$m10" "$un" \
+        "$(ratio "$m10" "$un")" "$copy"
+done
