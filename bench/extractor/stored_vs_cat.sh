@@ -16,13 +16,24 @@ trap 'rm -rf "$work"' EXIT
 "$build/bin/vex_bench_make_sfx" "$build/bin/vex251-stub" "$work/sfx" "$work/data.bin" "$mb"
 mkdir -p "$work/out"
 cd "$work"
-hyperfine --warmup 2 --runs 10 --export-json "$work/result.json" \
-    --command-name "vex251 stored members" "./sfx /W /N out >/dev/null" \
-    --command-name "cat" "cat data.bin > out/copy.bin"
-cat out/DATA1.BIN out/DATA2.BIN out/DATA3.BIN out/DATA4.BIN | cmp - data.bin
-python3 - "$work/result.json" <<'PY'
+
+# Two cases: output files that do not exist yet, and output files that are replaced (the extractor
+# then renames its checked temporary file over the old one; cat truncates and rewrites).
+compare() {
+    local name=$1 prepare=$2
+    hyperfine -N --warmup 3 --runs "${RUNS:-20}" --prepare "$prepare" --export-json "$work/$name.json" \
+        --command-name "vex251 stored members" "./sfx /W /N out" \
+        --command-name "cat" "bash -c 'cat data.bin > out/copy.bin'"
+    python3 - "$work/$name.json" "$name" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-vex, cat = r[0]["mean"], r[1]["mean"]
-print(f"vex251 {vex*1000:.1f} ms, cat {cat*1000:.1f} ms, ratio {vex/cat:.2f}x")
+vex, cat = r[0], r[1]
+cpu = lambda x: (x["user"] + x["system"]) * 1000
+print(f"{sys.argv[2]}: vex251 {vex['mean']*1000:.1f} ms (cpu {cpu(vex):.1f} ms), "
+      f"cat {cat['mean']*1000:.1f} ms (cpu {cpu(cat):.1f} ms), wall ratio {vex['mean']/cat['mean']:.2f}x, "
+      f"cpu ratio {cpu(vex)/cpu(cat):.2f}x")
 PY
+}
+compare new-files "rm -f out/DATA1.BIN out/DATA2.BIN out/DATA3.BIN out/DATA4.BIN out/copy.bin"
+compare replaced-files "true"
+cat out/DATA1.BIN out/DATA2.BIN out/DATA3.BIN out/DATA4.BIN | cmp - data.bin
