@@ -2,6 +2,7 @@
 
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/core/messages.h"
+#include "frontend/mainwindow/files/file_commands.h"
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/resources/help_install.h"
 #include "platform/batch/install_programs.h"
@@ -28,6 +29,7 @@ void installIntoPrefix(const dos::World& world) {
 void registerAllCommands(CommandRegistry& registry) {
     registerMainWindowCommands(registry);
     registerCompressCommands(registry);
+    registerFileCommands(registry);
 }
 
 } // namespace qb

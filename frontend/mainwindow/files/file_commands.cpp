@@ -1,0 +1,22 @@
+#include "frontend/mainwindow/files/file_commands.h"
+
+#include "frontend/mainwindow/command_registry.h"
+#include "frontend/mainwindow/files/feditar.h"
+#include "frontend/mainwindow/files/finfor.h"
+#include "frontend/mainwindow/files/fselmul.h"
+#include "frontend/mainwindow/files/multi_dir_mode.h"
+#include "frontend/mainwindow/main_window_api.h"
+
+namespace qb {
+
+void registerFileCommands(CommandRegistry& registry) {
+    registry.set(Command::Information, [](MainWindowApi& w) { openInformationWindow(w); });
+    registry.set(Command::Edit, [](MainWindowApi& w) { openEditWindow(w); });
+    registry.set(Command::MultipleSelection, [](MainWindowApi& w) { openMultipleSelectionWindow(w); });
+    registry.set(Command::RestoreList, [](MainWindowApi& w) {
+        if (WinJob* win = w.winJob())
+            restoreList(*win);
+    });
+}
+
+} // namespace qb

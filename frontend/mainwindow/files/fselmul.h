@@ -1,0 +1,63 @@
+#pragma once
+// The multiple-selection window: the user walks through directories and collects files, each with
+// its full path, into one list. "&Aceptar" hands the collection to the main window, which then works
+// with it (only compressing is possible there) until "Restaurar lista" is marked.
+#include "frontend/mainwindow/widgets/dialog.h"
+
+#include <array>
+#include <optional>
+
+class QLabel;
+
+namespace qb {
+
+class DirListBox;
+class FileListBox;
+class MainWindowApi;
+class MListBox;
+
+// The enabled state a step gives to the buttons 0..6; nothing where the step leaves a button as it is.
+using SelectionButtons = std::array<std::optional<bool>, 7>;
+// After the browsed directory was read: directoryFiles files there, collected entries in the list.
+SelectionButtons buttonsAfterRefill(int directoryFiles, int collected);
+// After "Q&uitar" or "&Q. todos" removed entries.
+SelectionButtons buttonsAfterRemoval(int directoryFiles, int collected);
+
+class fselmul : public QbDialog {
+    Q_OBJECT
+public:
+    explicit fselmul(MainWindowApi& w, QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    MListBox* List2 = nullptr;
+    QLabel* Label2 = nullptr;
+    DirListBox* Dir1 = nullptr;
+    QLabel* DirActivo = nullptr;
+    QLabel* Label3 = nullptr;
+    MListBox* List1 = nullptr;
+    FileListBox* File1 = nullptr;
+
+    // The directory whose files List2 shows, with "\" at its end.
+    QString browsedDirectory() const;
+
+protected:
+    void onBtn(int index) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void showDirectory();
+    void refill();
+    void apply(const SelectionButtons& b);
+    void addMarked();
+    void addAll();
+    void removeMarked();
+    void removeAll();
+    void aceptar();
+
+    MainWindowApi& w_;
+};
+
+// The Selección múltiple command: the window, modally.
+void openMultipleSelectionWindow(MainWindowApi& w);
+
+} // namespace qb
