@@ -4,6 +4,7 @@
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/archive_ops/fopciones.h"
+#include "frontend/core/settings.h"
 #include "frontend/jobs/job_runner.h"
 #include "frontend/jobs/member_names.h"
 #include "frontend/jobs/work_files.h"
@@ -196,8 +197,15 @@ TEST_F(CompressWindow, PkzipMovesTheWholeDirectoryWithAMaskedPassword) {
                             [](const std::string& l) { return l.rfind("list ", 0) == 0; }),
               1); // only the exclusion list: no file list for a whole directory
     expectWorkFilesGone();
-    EXPECT_EQ(readFile(home.root() / "prefix" / "drive_c" / "WINDOWS" / "QUILLBOX.INI").find("Se%creto"),
-              std::string::npos);
+    // The password stays in memory only: neither the settings file nor anything left in the DOS world
+    // holds it after the run.
+    qb::saveSettings(state, world);
+    ASSERT_TRUE(fs::exists(qb::settingsFilePath(world)));
+    for (const auto& e : fs::recursive_directory_iterator(home.prefix())) {
+        if (e.is_regular_file()) {
+            EXPECT_EQ(readFile(e.path()).find("Se%creto"), std::string::npos) << e.path();
+        }
+    }
 }
 
 TEST_F(CompressWindow, FailedRunIsReportedAndTheWorkFilesGo) {
