@@ -58,6 +58,7 @@ enum Resume : std::uint16_t {
     kReadSelector = 0, // at the start of a code
     kReadBits = 1,     // inside the bits of a code
     kWriteString = 2,  // passing the stacked string (or a run) to the output
+    kFinished = 3,     // the member is complete; further calls produce nothing
 };
 
 std::uint16_t widthLimitFor(int codeWidth, int flagMode) {
@@ -335,7 +336,7 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
             }
             break;
         default:
-            // A work area that was not reset for this method: end rather than guess.
+            // Complete already, or a work area that was not reset for this method: end rather than guess.
             in = inAvail;
             result = kDecodeComplete;
             goto done;
@@ -348,6 +349,9 @@ needInput:
         result = kDecodeComplete;
     }
 done:
+    if (result == kDecodeComplete) {
+        s.resume = kFinished;
+    }
     std::memcpy(workArea, &s, sizeof s);
     inputCount = in;
     outputCount = out;

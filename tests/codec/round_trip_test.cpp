@@ -2,6 +2,7 @@
 #include "piecewise_decoder.h"
 #include "test_corpus.h"
 
+#include "extractor/decoders/decoders.h"
 #include "tools/codec/codec.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,26 @@ TEST(CodecRoundTrip, CutStreamsEndWithAPrefixOfTheMember) {
                 EXPECT_GT(d.bytes.size(), text.size() / 2) << method;
             }
         }
+    }
+}
+
+TEST(CodecRoundTrip, CallsAfterTheEndProduceNothing) {
+    const Bytes text = codectest::corpus()[0].data;
+    for (const int method : {10, 11}) {
+        const Bytes packed = method == 10 ? vex::codec::encodeLzw(text) : vex::codec::encodeWindow(text);
+        std::vector<std::uint8_t> work(vex::workAreaSize());
+        (method == 10 ? vex::resetLzw : vex::resetWindow)(work.data());
+        const vex::DecoderCall call = method == 10 ? vex::decodeLzw : vex::decodeWindow;
+        Bytes out(text.size() + 4096);
+        std::size_t in = packed.size();
+        std::size_t room = out.size();
+        ASSERT_EQ(call(packed.data(), in, out.data(), room, work.data(), 1), vex::kDecodeComplete) << method;
+        EXPECT_EQ(room, text.size()) << method;
+        // Offering the same bytes again must not start a second member.
+        in = packed.size();
+        room = out.size();
+        EXPECT_EQ(call(packed.data(), in, out.data(), room, work.data(), 0), vex::kDecodeComplete) << method;
+        EXPECT_EQ(room, 0u) << method;
     }
 }
 
