@@ -125,6 +125,18 @@ TEST(VexCommandLine, TheCallersCommandLines) {
          false,
          false,
          0},
+        {" e C:\\d.vex C:\\DEST carta.txt",
+         'e',
+         "C:\\d.vex",
+         {"carta.txt"},
+         {},
+         "C:\\DEST",
+         false,
+         false,
+         false,
+         false,
+         false,
+         0},
         {" c /exe C:\\d.vex", 'c', "C:\\d.vex", {}, {}, "", false, false, true, false, false, 0},
     };
     for (const Case& c : cases) {

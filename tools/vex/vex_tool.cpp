@@ -968,7 +968,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (!haveArchive) {
             o.archive = a;
             haveArchive = true;
-        } else if (o.command == 'e' && (a.back() == '\\' || a.back() == ':')) {
+        } else if (o.command == 'e' && (a.back() == '\\' || a.find(':') != std::string::npos)) {
+            // A member name never holds a drive or ends in "\\": this is the target directory.
             o.target = a;
         } else {
             o.names.push_back(a);
