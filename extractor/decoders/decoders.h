@@ -19,7 +19,16 @@
 //     reports all of its input as consumed.
 // A decoder never reads or writes anything but the input piece, the output room and the work area, and no
 // input makes it read or write out of bounds or loop: damaged data gives wrong bytes (or an early end),
-// which the caller's CRC check catches.
+// which the caller's CRC check catches. A call after the member is complete produces nothing and answers
+// kDecodeComplete again.
+//
+// How damage ends a member (with the bytes produced so far):
+//   method 10: a chain of prefix links that does not end within the 7,936-byte string stack (a loop);
+//              a link to a code not yet assigned stands for the byte 0xFF, like such a code itself;
+//              a run count before any plain byte repeats the byte 0;
+//   method 11: N below 2 or above 629, or an entry width outside 1 to 16 (at once, nothing produced);
+//              within a symbol: a link to entry N - 1, more than N bits (a loop of links), a symbol
+//              above 509.
 //
 // The work area is a plain block of workAreaSize() bytes with no alignment requirement; the decoders only
 // touch it through byte copies. One work area serves both methods (reset says which is in use).
