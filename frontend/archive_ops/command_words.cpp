@@ -12,6 +12,13 @@ bool isSingleCommandWord(const QString& text) {
     return true;
 }
 
+bool readsAsSwitchOrList(const QString& word) {
+    if (word.isEmpty())
+        return false;
+    const QChar c = word.front();
+    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@') || c == QLatin1Char('!');
+}
+
 QString commandLineSpecialsForMessage() {
     return QStringLiteral("espacios ni los caracteres < > | \"");
 }

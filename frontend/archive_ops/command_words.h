@@ -9,6 +9,10 @@ namespace qb {
 // True when the text holds no blank, no control character and none of < > | ".
 bool isSingleCommandWord(const QString& text);
 
+// True when an outside program would take a word beginning like this one for a switch ("-", "/") or
+// for a list file ("@", "!") instead of a file name.
+bool readsAsSwitchOrList(const QString& word);
+
 // The characters a password may not hold, for the message that refuses one.
 QString commandLineSpecialsForMessage();
 

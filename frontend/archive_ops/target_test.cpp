@@ -31,7 +31,7 @@ QString lines(std::initializer_list<const char*> parts, bool crlfAfterLast) {
 } // namespace
 
 dos::Err testTarget(const dos::World& world, const QString& target) {
-    if (target.isEmpty() || !isSingleCommandWord(target))
+    if (target.isEmpty() || !isSingleCommandWord(target) || readsAsSwitchOrList(target))
         return dos::Err::BadFileName;
     const auto host = world.toHostForCreate(target.toStdString());
     if (!host)

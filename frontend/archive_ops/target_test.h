@@ -15,7 +15,8 @@ namespace qb {
 
 // Creates the file, writes one short line, closes and deletes it; an existing file is opened for
 // appending, nothing is written and it is left as it was. A name that would not stay one word on the
-// command line (a blank, < > |, a control character) or that DOS cannot hold is a bad file name.
+// command line (a blank, < > | ", a control character), that the archiver would read as a switch or a
+// list file (a leading - / @ !) or that DOS cannot hold is a bad file name.
 dos::Err testTarget(const dos::World& world, const QString& target);
 
 // The message for a failed test, or an empty text for an error number that shows nothing.

@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(TargetTest, NewNameIsProbedAndLeavesNothingBehind) {
-    EXPECT_EQ(qb::testTarget(*world, QStringLiteral("C:\\DOCS\\CARTAS.ARJ")), Err::None);
+    for (const char* name : {"C:\\DOCS\\CARTAS.ARJ", "c:\\docs\\-r.arj", "C:\\DOCS\\50%.ARJ"})
+        EXPECT_EQ(qb::testTarget(*world, QString::fromLatin1(name)), Err::None) << name;
     EXPECT_TRUE(fs::is_empty(home.driveC() / "DOCS"));
 }
 
@@ -49,6 +50,12 @@ TEST_F(TargetTest, BadNamesAndUnusablePlacesFail) {
         {"C:\\DOCS\\A>B.ARJ", Err::BadFileName},
         {"C:\\DOCS\\A|B.ARJ", Err::BadFileName},
         {"C:\\DOCS\\A?.ARJ", Err::BadFileName},
+        {"C:\\DOCS\\A\"B.ARJ", Err::BadFileName},
+        // A leading switch or list-file character would make the archiver read the name as such.
+        {"/exe", Err::BadFileName},
+        {"-r.arj", Err::BadFileName},
+        {"@lista.arj", Err::BadFileName},
+        {"!lista.arj", Err::BadFileName},
         {"", Err::BadFileName},
     };
     for (const auto& [target, err] : cases)
