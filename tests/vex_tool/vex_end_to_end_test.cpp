@@ -395,11 +395,9 @@ TEST_F(VexEndToEnd, SelfExtractingProgramsExpandEveryArchiveVexWrites) {
         bool paths;
     };
     const Case cases[] = {
-        {" /sec /p  /I  /ns ", true},
-        {" /sec /p  /I  /m=2 ", true},
-        {" /sec /m=10 /I ", false},
-        {" /sec /p  /I /m=11 ", true},
-        {" /sec /p  /I  /z=C:\\DOCS\\COMENT.TXT  /ss ", true},
+        {" /sec /p  /exe  /I  /ns ", true}, // the options window's "Crear archivo exe"
+        {" /sec /p  /I  /m=2 ", true},      {" /sec /m=10 /I ", false},
+        {" /sec /p  /I /m=11 ", true},      {" /sec /p  /I  /z=C:\\DOCS\\COMENT.TXT  /ss ", true},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -409,8 +407,10 @@ TEST_F(VexEndToEnd, SelfExtractingProgramsExpandEveryArchiveVexWrites) {
         const auto add = runDosLine(kVex + " a " + dir + "\\" + name + ".vex" + k.switches + "C:\\DOCS\\*.*",
                                     inDir("C:\\DOCS"));
         ASSERT_EQ(add.outcome, 0) << k.switches << add.console;
-        const auto exe = runDosLine(kVex + " c /exe " + dir + "\\" + name + ".vex");
-        ASSERT_EQ(exe.outcome, 0) << exe.console;
+        if (std::string(k.switches).find("/exe") == std::string::npos) {
+            const auto exe = runDosLine(kVex + " c /exe " + dir + "\\" + name + ".vex");
+            ASSERT_EQ(exe.outcome, 0) << exe.console;
+        }
         ASSERT_TRUE(fs::exists(c / ("OUT" + std::to_string(n)) / (name + ".exe"))) << k.switches;
         const auto run =
             runDosLine(dir + "\\" + name + ".exe SFX" + std::to_string(n) + " /W /P /N", inDir("C:\\"));
