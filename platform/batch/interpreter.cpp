@@ -205,6 +205,7 @@ bool Interpreter::evaluateIf(std::string_view text, std::string* command) {
         first = word();
     }
     bool result = false;
+    std::string all; // the condition text of a string comparison; `text` may point into it
     if (equalsNoCase(first, "errorlevel")) {
         const std::string n = word();
         char* end = nullptr;
@@ -220,7 +221,7 @@ bool Interpreter::evaluateIf(std::string_view text, std::string* command) {
             result = world_.toHostExisting(path).ok();
     } else {
         // string1==string2
-        std::string all = first + std::string(text);
+        all = first + std::string(text);
         const auto eq = all.find("==");
         if (eq == std::string::npos) {
             fail(2, "Syntax error");
