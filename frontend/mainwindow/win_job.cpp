@@ -711,7 +711,7 @@ void WinJob::keyPressEvent(QKeyEvent* e) {
 }
 
 bool WinJob::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txtsearch->lineEdit() && e->type() == QEvent::KeyPress) {
+    if (txtsearch && watched == txtsearch->lineEdit() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             quickSearch();

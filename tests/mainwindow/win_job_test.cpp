@@ -456,7 +456,8 @@ TEST_F(MainWindow, StatusPanelShowsDescriptionsHintsAndSystemMenuHints) {
 }
 
 TEST_F(MainWindow, HelpCommandsOpenTheViewerAtTheirTopics) {
-    ensureWorld();
+    qbtest::writeFile(home.driveC() / "A.ZIP", "x");
+    configure({{"Arj", "C:\\ARJ\\ARJ.EXE"}});
     ASSERT_TRUE(qb::installHelpFile(*world));
     ASSERT_TRUE(start());
     qb::registerMainWindowCommands(registry);
@@ -470,12 +471,13 @@ TEST_F(MainWindow, HelpCommandsOpenTheViewerAtTheirTopics) {
     // F1 on a highlighted menu entry opens the entry's topic.
     QMenu* archivo = win->menu(Menu::Archivo);
     win->show();
-    archivo->popup(QPoint(0, 0));
-    QApplication::processEvents();
+    archivo->popup(QPoint(300, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(archivo));
     archivo->setActiveAction(win->menuAction(Menu::Archivo, 9));
+    ASSERT_EQ(archivo->activeAction(), win->menuAction(Menu::Archivo, 9));
     QTest::keyClick(archivo, Qt::Key_F1);
     EXPECT_EQ(engine.viewer()->shownContext(), 1080);
-    archivo->close();
+    EXPECT_FALSE(archivo->isVisible());
 
     // A dialog's F1 reaches the viewer through the window.
     qb::facerca about(win.get());

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -46,9 +45,6 @@ QbDialog::QbDialog(QWidget* parent, int helpTopic) : QDialog(parent), helpTopic_
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f1, &QShortcut::activated, this, &QbDialog::showHelp);
 }
 
 QPushButton* QbDialog::addBtn(int index, const QString& caption) {
@@ -94,6 +90,16 @@ void QbDialog::onBtn(int index) {
         reject();
     else if (caption == kAyuda)
         showHelp();
+}
+
+void QbDialog::keyPressEvent(QKeyEvent* e) {
+    // F1 reaches the dialog from any control that leaves the key alone.
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        showHelp();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void QbDialog::showEvent(QShowEvent* e) {

@@ -70,6 +70,7 @@ protected:
     virtual void onBtn(int index);
 
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
