@@ -60,7 +60,9 @@ for f in "${files[@]}"; do
 done | column -t -s $'\t'
 
 echo
-echo "Decoding, fastest of $runs runs in microseconds (x = ours / peer; below 1 is faster than the peer)"
+start=$(fastest cat /dev/null)
+echo "Decoding, fastest of $runs runs in microseconds (x = ours / peer; below 1 is faster than the peer)."
+echo "Whole commands including process start-up: an empty run (cat /dev/null) takes $start us."
 printf "%-15s %9s %9s %6s %9s %11s %6s %9s\n" file method11 gzip-d x method10 uncompress x "cat"
 for f in "${files[@]}"; do
     in=$work/$f
