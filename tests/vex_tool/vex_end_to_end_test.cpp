@@ -324,6 +324,17 @@ TEST_F(VexEndToEnd, DamagedArchivesFailTheTest) {
         EXPECT_EQ(r.outcome, 1) << k.what;
     }
     EXPECT_EQ(runDosLine(kVex + " t C:\\DOCS\\NADA.VEX > " + kListing).outcome, 1) << "missing archive";
+
+    // Adding to a damaged archive or to another kind of file is refused and leaves it as it was; an
+    // empty file holds nothing and becomes the archive.
+    for (const std::string& bytes : {flipped.substr(0, flipped.size() / 2), std::string("just some text")}) {
+        qbtest::writeFile(c / "DOCS" / "docs.vex", bytes);
+        EXPECT_EQ(runDosLine(kVex + " a C:\\DOCS\\docs.vex /sec /p C:\\DOCS\\carta.txt").outcome, 1);
+        EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.vex"), bytes);
+    }
+    qbtest::writeFile(c / "DOCS" / "docs.vex", "");
+    EXPECT_EQ(runDosLine(kVex + " a C:\\DOCS\\docs.vex /sec /p C:\\DOCS\\carta.txt").outcome, 0);
+    EXPECT_EQ(readArchive(c / "DOCS" / "docs.vex").archive.members.size(), 1u);
 }
 
 TEST_F(VexEndToEnd, SortSwitchesOrderTheMembers) {

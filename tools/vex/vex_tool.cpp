@@ -574,9 +574,12 @@ int addFiles(const Options& o, dos::World& world, Console& c) {
     auto la = loadArchive(world, o.archive, false, c);
     if (!la)
         return 1;
+    std::error_code sizeError;
+    if (la->exists && fs::file_size(la->host, sizeError) == 0 && !sizeError)
+        la->read = ReadResult{}; // an empty file holds nothing to keep: it becomes the archive
     if (la->exists && !la->read.ok()) {
         reportDamage(la->read, o.archive, c);
-        fail(c, o.archive + " is damaged; it was left as it was");
+        fail(c, o.archive + " is damaged or not an archive; it was left as it was");
         return 1;
     }
     auto specs = gatherNames(o, world, c);
