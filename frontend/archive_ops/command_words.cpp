@@ -1,8 +1,13 @@
 #include "frontend/archive_ops/command_words.h"
 
+#include "platform/dos/cp1252.h"
+
 namespace qb {
 
 bool isSingleCommandWord(const QString& text) {
+    // The batch file is Windows-1252: a character it cannot hold would reach the program as "?".
+    if (!dos::utf8ToCp1252(text.toStdString()))
+        return false;
     for (QChar c : text) {
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return false;
@@ -20,7 +25,7 @@ bool readsAsSwitchOrList(const QString& word) {
 }
 
 QString commandLineSpecialsForMessage() {
-    return QStringLiteral("espacios ni los caracteres < > | \"");
+    return QStringLiteral("espacios, los caracteres < > | \" ni letras que el DOS no conoce");
 }
 
 } // namespace qb

@@ -6,7 +6,8 @@
 
 namespace qb {
 
-// True when the text holds no blank, no control character and none of < > | ".
+// True when the text holds no blank, no control character, none of < > | " and only characters that
+// Windows-1252 (the code page of the batch file) can hold.
 bool isSingleCommandWord(const QString& text);
 
 // True when an outside program would take a word beginning like this one for a switch ("-", "/") or

@@ -1,5 +1,7 @@
 #include "frontend/archive_ops/target_test.h"
 
+#include "frontend/archive_ops/command_words.h"
+
 #include "frontend/core/messages.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
@@ -82,6 +84,23 @@ TEST(TargetErrorMessage, ClassesAndTexts) {
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].title, QStringLiteral("Quillbox"));
     EXPECT_EQ(rec.shown()[0].icon, qb::MsgIcon::Exclamation);
+}
+
+} // namespace
+
+namespace {
+
+// Passwords and comment-file names go onto the line glued to a switch; they must stay one word that
+// the batch file holds unchanged.
+TEST(CommandWords, WhatStaysOneWord) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Se%creto", true},   {"ñandú€", true},        {"C:\\DOCS\\NOTA.TXT", true},
+        {"", true},           {"dos palabras", false}, {"a>b", false},
+        {"a<b", false},       {"a|b", false},          {"a\"b", false},
+        {"tab\there", false}, {"\xc5\x82", false}, // a letter Windows-1252 does not have
+    };
+    for (const auto& [text, ok] : cases)
+        EXPECT_EQ(qb::isSingleCommandWord(QString::fromUtf8(text)), ok) << text;
 }
 
 } // namespace
