@@ -1,5 +1,5 @@
-// quillbox_screenshot <picture.png> [width height]: loads the main window in the DOS world named by
-// the environment, closes the welcome window, and saves a picture of the window.
+// quillbox_screenshot <picture.png> [width height [dos-directory]]: loads the main window in the DOS world
+// named by the environment, closes the welcome window, and saves a picture of the window.
 #include "frontend/app/app_setup.h"
 #include "frontend/mainwindow/win_job.h"
 
@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quillbox_screenshot <picture.png> [width height]\n");
+        std::fprintf(stderr, "usage: quillbox_screenshot <picture.png> [width height [dos-directory]]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     });
     if (!window.load())
         return 1;
+    if (argc > 4)
+        window.setDirPath(QString::fromLocal8Bit(argv[4]));
     QApplication::processEvents();
     if (!window.grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -1,0 +1,165 @@
+// mainwindow_bench: the main window's file list on directories of 10,000 and 100,000 files.
+//   BM_LsF             ls -f on the host directory (the peer: a bare directory read by a separate program)
+//   BM_ListPlainFiles  reading and sorting the names the file list shows (no window)
+//   BM_RefreshFileList the whole refill of List1 in the real window (offscreen)
+//   BM_SelectAll       select-all followed by deselect-all on the filled list
+// The ratio of BM_RefreshFileList to BM_LsF is the figure of interest.
+#include "frontend/mainwindow/command_registry.h"
+#include "frontend/mainwindow/widgets/file_list_box.h"
+#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/mainwindow/win_job.h"
+#include "platform/dos/dos_world.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One prefix for the whole run, with C:\F10000 and C:\F100000 holding that many small files.
+struct Fixture {
+    fs::path prefix;
+    std::unique_ptr<dos::World> world;
+
+    Fixture() {
+        prefix = fs::temp_directory_path() / ("qb-mainwindow-bench-" + std::to_string(::getpid()));
+        setenv("QUILLBOX_HOME", prefix.c_str(), 1);
+        world = std::make_unique<dos::World>(dos::World::open(prefix));
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(prefix, ec);
+    }
+    const fs::path& dir(int n) {
+        auto it = dirs.find(n);
+        if (it != dirs.end())
+            return it->second;
+        const fs::path d = prefix / "drive_c" / ("F" + std::to_string(n));
+        fs::create_directories(d);
+        for (int i = 0; i < n; ++i)
+            std::ofstream(d / ("FILE" + std::to_string(i) + ".TXT")) << 'x';
+        return dirs[n] = d;
+    }
+    QString dosDir(int n) { return QStringLiteral("C:\\F") + QString::number(n); }
+
+    std::map<int, fs::path> dirs;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "mainwindow_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+void BM_LsF(benchmark::State& state) {
+    const fs::path& d = fixture().dir(int(state.range(0)));
+    const std::string dir = d.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        char ls[] = "ls";
+        char f[] = "-f";
+        char* argv[] = {ls, f, const_cast<char*>(dir.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start ls");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ListPlainFiles(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    const QString dir = fixture().dosDir(n);
+    for (auto _ : state) {
+        auto names = qb::listPlainFiles(*fixture().world, dir, QStringLiteral("*.*"));
+        if (!names.ok() || names.value().size() != n) {
+            state.SkipWithError("wrong listing");
+            break;
+        }
+        benchmark::DoNotOptimize(names);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RefreshFileList(benchmark::State& state) {
+    app();
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    qb::CommandRegistry registry;
+    qb::WinJob win(*fixture().world, registry);
+    win.resize(1024, 700);
+    win.show();
+    win.setDirPath(fixture().dosDir(n));
+    for (auto _ : state) {
+        win.refreshFileList();
+        // The list is laid out and painted as a user would see it.
+        QApplication::processEvents();
+    }
+    if (win.List1->count() != n)
+        state.SkipWithError("wrong list");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_SelectAll(benchmark::State& state) {
+    app();
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    qb::CommandRegistry registry;
+    qb::WinJob win(*fixture().world, registry);
+    win.resize(1024, 700);
+    win.show();
+    win.setDirPath(fixture().dosDir(n));
+    for (auto _ : state) {
+        win.selectAllFiles();
+        QApplication::processEvents();
+        win.deselectAllFiles();
+        QApplication::processEvents();
+    }
+    if (!win.list1SelectedRows().isEmpty())
+        state.SkipWithError("selection left");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_LsF)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPlainFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshFileList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
