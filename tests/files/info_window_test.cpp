@@ -1,0 +1,53 @@
+// The file-information window: which files it describes.
+#include "frontend/mainwindow/files/finfor.h"
+#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "qt_setup.h"
+#include "temp_home.h"
+#include "tests/dispatch/fake_main_window.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InfoWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    void SetUp() override {
+        for (const char* f : {"a.txt", "b.txt", "c.txt"})
+            qbtest::writeFile(home.driveC() / "DOCS" / f, "x");
+        win.list1 = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    }
+    QStringList names(const qb::finfor& dlg) {
+        QStringList out;
+        for (const QString& line : dlg.MList1->items())
+            out << line.left(12).trimmed();
+        return out;
+    }
+
+    qbtest::TempHome home;
+    dos::World world = dos::World::open(home.prefix());
+    qbtest::FakeMainWindow win{world};
+};
+
+TEST_F(InfoWindow, RightAfterARefillEveryFileIsDescribedOtherwiseTheSelectedOnes) {
+    // After a refill the first entry is selected but there is no current entry yet.
+    win.selected = {0};
+    win.currentIndex = -1;
+    {
+        qb::finfor dlg(win);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Información"));
+        EXPECT_EQ(names(dlg), (QStringList{"a.txt", "b.txt", "c.txt"}));
+        EXPECT_EQ(dlg.List1->count(), 0);
+        EXPECT_EQ(dlg.headings[3]->text(), QStringLiteral("Tamaño en Bytes"));
+        EXPECT_EQ(dlg.helpTopic(), 1120);
+    }
+    win.selected = {0, 2};
+    win.currentIndex = 2;
+    qb::finfor dlg(win);
+    EXPECT_EQ(names(dlg), (QStringList{"a.txt", "c.txt"}));
+}
+
+} // namespace
