@@ -49,8 +49,10 @@ void boxesToState(const ProgramBoxes& boxes, QuillboxState& s) {
         s.*(setupBoxEntry(i).value) = boxes[i];
 }
 
-const std::array<const char*, 5>& searchPatterns() {
-    static const std::array<const char*, 5> patterns{"a*.*", "r*.*", "l*.*", "p*.*", "z*.*"};
+const std::array<const char*, 6>& searchPatterns() {
+    // "v*.*" comes last for the Vex archiver, whose file name begins with a letter the other groups
+    // do not cover.
+    static const std::array<const char*, 6> patterns{"a*.*", "r*.*", "l*.*", "p*.*", "z*.*", "v*.*"};
     return patterns;
 }
 

@@ -36,7 +36,7 @@ void boxesToState(const ProgramBoxes& boxes, QuillboxState& s);
 
 // The name groups a directory's files are examined in, in this order. Every searched file name
 // begins with one of these letters.
-const std::array<const char*, 5>& searchPatterns();
+const std::array<const char*, 6>& searchPatterns();
 
 // True when a host file name may be one of the searched files (the walk keeps only these).
 bool isSearchedFileName(std::string_view hostName);
