@@ -233,6 +233,7 @@ TEST_F(CompressWindow, LhaAndVexIgnoreTheExclusionBox) {
     EXPECT_EQ(texts()[0].toStdString(), "C:\\LHA\\LHA.EXE a c:\\docs\\docs.lzh -z2 @c:\\quillbox\\files.txt");
     const auto lines = logLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "| *.arj"), lines.end());
+    EXPECT_FALSE(exists(state.fileFilesExc));
 }
 
 TEST_F(CompressWindow, BadTargetsKeepTheWindowOpenAndRunNothing) {
@@ -474,6 +475,17 @@ TEST_F(CompressWindow, OptionsRestoreTheRememberedRowAndCommentFile) {
         return std::optional<QString>(QString::fromStdString(note.string()));
     };
     o.General[2]->click();
+    EXPECT_EQ(state.commentFile, QStringLiteral("C:\\DOCS\\nota.txt"));
+    // Unchecking forgets the file; checking again asks again.
+    int asked = 0;
+    o.askCommentFile = [&](QWidget*) {
+        ++asked;
+        return std::optional<QString>(QString::fromStdString(note.string()));
+    };
+    o.General[2]->click();
+    EXPECT_TRUE(state.commentFile.isEmpty());
+    o.General[2]->click();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(state.commentFile, QStringLiteral("C:\\DOCS\\nota.txt"));
     o.txtcontra->clear(); // emptying the password box unchecks "Contraseña"
     EXPECT_FALSE(o.General[3]->isChecked());
