@@ -111,6 +111,18 @@ TEST_F(EditWindow, NotepadAndDosEditorStartWithShowModeOneAndCloseTheWindow) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// The programs the two commands name are the editor built with Quillbox, installed in the world.
+TEST_F(EditWindow, NotepadAndDosEditorCommandsNameTheInstalledEditor) {
+    const fs::path editor = fs::canonical(qbtest::binDir() / "qbedit");
+    for (const QString& command : {qb::notepadCommand(qb::windowsDirectory(), state.fileToEdit),
+                                   qb::dosEditorCommand(state.appDir, state.fileToEdit)}) {
+        const std::string program = command.section(' ', 0, 0).toStdString();
+        const auto found = world.findProgram(program);
+        ASSERT_TRUE(found) << program;
+        EXPECT_EQ(fs::canonical(found->hostPath), editor) << program;
+    }
+}
+
 // Enter in the path box starts the other editor as a real task; Quillbox waits until it ends.
 TEST_F(EditWindow, EnterInThePathBoxRunsTheOtherEditor) {
     fs::create_directories(host("C:\\ED"));
