@@ -2,6 +2,7 @@
 
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/core/messages.h"
+#include "frontend/maintenance/search/search_commands.h"
 #include "frontend/mainwindow/files/file_commands.h"
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/resources/help_install.h"
@@ -30,6 +31,7 @@ void registerAllCommands(CommandRegistry& registry) {
     registerMainWindowCommands(registry);
     registerCompressCommands(registry);
     registerFileCommands(registry);
+    registerSearchCommands(registry);
 }
 
 } // namespace qb
