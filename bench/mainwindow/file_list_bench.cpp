@@ -1,5 +1,6 @@
 // mainwindow_bench: the main window's file list on directories of 10,000 and 100,000 files.
 //   BM_LsF             ls -f on the host directory (the peer: a bare directory read by a separate program)
+//   BM_WorldFind       the DOS world's directory read alone (what the file list builds on)
 //   BM_ListPlainFiles  reading and sorting the names the file list shows (no window)
 //   BM_RefreshFileList the whole refill of List1 in the real window (offscreen)
 //   BM_SelectAll       select-all followed by deselect-all on the filled list
@@ -95,6 +96,17 @@ void BM_LsF(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_WorldFind(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    const std::string pattern = (fixture().dosDir(n) + QStringLiteral("\\*.*")).toStdString();
+    for (auto _ : state) {
+        auto found = fixture().world->find(pattern);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_ListPlainFiles(benchmark::State& state) {
     const int n = int(state.range(0));
     fixture().dir(n);
@@ -150,6 +162,7 @@ void BM_SelectAll(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LsF)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFind)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPlainFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshFileList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
