@@ -1,6 +1,7 @@
 #include "frontend/app/app_setup.h"
 
 #include "frontend/archive_ops/compress_commands.h"
+#include "frontend/archive_ops/extract/extract_commands.h"
 #include "frontend/core/messages.h"
 #include "frontend/maintenance/search/search_commands.h"
 #include "frontend/mainwindow/files/file_commands.h"
@@ -30,6 +31,7 @@ void installIntoPrefix(const dos::World& world) {
 void registerAllCommands(CommandRegistry& registry) {
     registerMainWindowCommands(registry);
     registerCompressCommands(registry);
+    registerExtractCommands(registry);
     registerFileCommands(registry);
     registerSearchCommands(registry);
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The command lines of the extract action and of the extract window, built from explicit inputs, and
+// the member list the window shows. The window only gathers the inputs; each line is a plain
+// concatenation of the decompressor's literal pieces (extract_table.h).
+#include "frontend/archive_ops/extract/extract_table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qb {
+
+// The listing the extract action runs before the window opens: P + verb + A + redirection + the
+// listing file (Pkunzip is handed "-@" and the listing file instead of a redirection).
+QString extractListingCommand(const ExtractPieces& row, const QString& programPath, const QString& archive,
+                              const QString& listingFile);
+
+// The extract verb of a decompressor name for the state of "Mantener estructura"; " -e " for a name
+// without a row (the window then builds nothing).
+QString extractVerbFor(const QString& compressorName, bool keepPaths);
+// The options text after a click on "Sobreescribir archivos": the overwrite switch when checked,
+// one blank when unchecked (and for a name without a row).
+QString overwriteOptionFor(const QString& compressorName, bool overwrite);
+// O with the password switch and the password appended; O unchanged without a password or for a
+// decompressor without a password switch (Lha).
+QString withPasswordSwitch(const ExtractPieces& row, const QString& options, const QString& password);
+
+struct ExtractRequest {
+    const ExtractPieces* row = nullptr;
+    QString programPath;   // P
+    QString verb;          // V
+    QString archive;       // A
+    QString options;       // O, the password switch already appended
+    QString target;        // T, ending in "\"
+    QString listFile;      // L
+    bool listUsed = false; // the marked members go through L
+};
+
+// The extract command line; empty without a row.
+QString buildExtractCommand(const ExtractRequest& r);
+
+// Fills the member list from the raw listing lines: the names cut by the listing layout of the
+// decompressor (items first .. count - end offset of the extract listing), or, for a decompressor that
+// writes one name per line (Pkunzip) and any other name, every line in lower case. The raw list is
+// emptied.
+void extractWindowMembers(const QString& compressorName, QStringList& rawLines, QStringList& members);
+
+} // namespace qb

@@ -1,0 +1,45 @@
+#include "frontend/archive_ops/extract/extract_table.h"
+
+#include <array>
+
+namespace qb {
+
+namespace {
+
+// clang-format off
+constexpr std::array<ExtractPieces, 5> kExtract{{
+    // archiver          type   list verb, redirect   verb flat  verb keep paths  keep?  overwrite  password  all  list before T  marker deletes L shows first
+    {Archiver::Arj,     "arj", " l ", " > ",          " e -v ",  " x -v -y ",     true,  " -jo ",   " -g",    " ", " -!@ ",        " @",  true,     false},
+    {Archiver::Lha,     "lzh", " l ", " > ",          " e ",     " x ",           false, " -c1 ",   nullptr,  "",  "",             " @",  false,    false},
+    {Archiver::Vex,     "vex", " t ", " > ",          " e ",     " e /path ",     true,  " /wa ",   " /g=",   " ", "",             " @",  true,     false},
+    {Archiver::Pkunzip, "zip", " ",   " -@",          " -e ",    " -d ",          true,  " -o ",    " -s",    " ", "",             " @",  true,     false},
+    {Archiver::Rar,     "rar", " l ", " > ",          " e -v ",  " x -v -y ",     true,  " o+ ",    " -p",    " ", "",             " @",  true,     true},
+}};
+// clang-format on
+
+} // namespace
+
+std::span<const ExtractPieces> extractTable() {
+    return kExtract;
+}
+
+const ExtractPieces* extractPieces(Archiver a) {
+    for (const ExtractPieces& row : kExtract)
+        if (row.archiver == a)
+            return &row;
+    return nullptr;
+}
+
+const ExtractPieces* extractPiecesByName(const QString& name) {
+    const auto a = archiverByName(name);
+    return a ? extractPieces(*a) : nullptr;
+}
+
+const ExtractPieces* extractPiecesByType(const QString& type) {
+    for (const ExtractPieces& row : kExtract)
+        if (type == QLatin1String(row.type))
+            return &row;
+    return nullptr;
+}
+
+} // namespace qb

@@ -1,0 +1,291 @@
+#include "frontend/archive_ops/extract/fdescomprimir.h"
+
+#include "frontend/archive_ops/command_words.h"
+#include "frontend/archive_ops/exclusion_list.h"
+#include "frontend/archive_ops/extract/extract_command.h"
+#include "frontend/archive_ops/extract/extract_messages.h"
+#include "frontend/core/messages.h"
+#include "frontend/core/path_checks.h"
+#include "frontend/jobs/job_runner.h"
+#include "frontend/jobs/work_files.h"
+#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/mainwindow/widgets/dir_list_box.h"
+#include "frontend/mainwindow/widgets/drive_list_box.h"
+#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "platform/dos/dos_world.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+constexpr int kHelpExtract = 1020;
+
+} // namespace
+
+fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpExtract), w_(w) {
+    QuillboxState& s = w_.state();
+    dos::World& world = w_.world();
+    const ExtractPieces* row = extractPiecesByName(s.compressorName);
+
+    txtnombre = new QLineEdit(this);
+    txtnombre->setEnabled(false);
+    txthacia = new QLineEdit(this);
+    txthacia->installEventFilter(this);
+    txtcontra = new QLineEdit(this);
+    txtcontra->setEchoMode(QLineEdit::Password);
+    List1 = new ListBox(this);
+    List1->setEnabled(false);
+    List1->setVisible(false);
+    List2 = new MListBox(this);
+    List2->setEnabled(false);
+    Dir1 = new DirListBox(this);
+    Dir1->setWorld(&world);
+    Drive1 = new DriveListBox(this);
+    Drive1->setWorld(&world);
+    todos = new QCheckBox(QStringLiteral("&Todos los archivos"), this);
+    todos->setChecked(true);
+    Mantener = new QCheckBox(QStringLiteral("&Mantener estructura"), this);
+    PosDes = new QCheckBox(QStringLiteral("&Posibles destinos"), this);
+    Posibles = new QComboBox(this);
+    Sobre = new QCheckBox(QStringLiteral("S&obreescribir archivos"), this);
+
+    auto* nombreLabel = new QLabel(QStringLiteral("Nombre del archivo :"), this);
+    auto* haciaLabel = new QLabel(QStringLiteral("&Hacia"), this);
+    haciaLabel->setBuddy(txthacia);
+    auto* contraLabel = new QLabel(QString::fromUtf8("Co&ntraseña:"), this);
+    contraLabel->setBuddy(txtcontra);
+    auto* listLabel = new QLabel(QStringLiteral("&Seleccione los archivos a descomprimir"), this);
+    listLabel->setBuddy(List2);
+    auto* dirLabel = new QLabel(QStringLiteral("Descomprimir hacia el Directorio/unidad"), this);
+
+    auto* nota = new QGroupBox(QStringLiteral("Nota"), this);
+    auto* notaText = new QLabel(QString::fromUtf8("Si el archivo fue comprimido con contraseña digite la "
+                                                  "contraseña, esto es necesario para que se puedan "
+                                                  "descomprimir sus archivos."),
+                                nota);
+    notaText->setWordWrap(true);
+    (new QVBoxLayout(nota))->addWidget(notaText);
+
+    auto* opciones = new QGroupBox(QString::fromUtf8("Opciones de descompresión"), this);
+    auto* opcionesLayout = new QVBoxLayout(opciones);
+    opcionesLayout->addWidget(todos);
+    opcionesLayout->addWidget(Mantener);
+    opcionesLayout->addWidget(Sobre);
+    opcionesLayout->addWidget(PosDes);
+    opcionesLayout->addWidget(Posibles);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(nombreLabel, 0, 0);
+    fields->addWidget(txtnombre, 0, 1);
+    fields->addWidget(haciaLabel, 1, 0);
+    fields->addWidget(txthacia, 1, 1);
+    auto* lists = new QGridLayout;
+    lists->addWidget(listLabel, 0, 0);
+    lists->addWidget(List2, 1, 0, 3, 1);
+    lists->addWidget(dirLabel, 0, 1);
+    lists->addWidget(Dir1, 1, 1);
+    lists->addWidget(Drive1, 2, 1);
+    lists->addWidget(opciones, 3, 1);
+    auto* contra = new QHBoxLayout;
+    contra->addWidget(contraLabel);
+    contra->addWidget(txtcontra);
+    contra->addWidget(nota, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(lists);
+    left->addLayout(contra);
+    left->addWidget(List1);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(makeUsualButtons());
+
+    // Opening, in order. The directory and drive boxes start at the current directory of the current
+    // drive, which the listing job left at the program directory on the program's drive.
+    setWindowTitle(archiveCaption(QStringLiteral("Descomprimir"), s.compressorName));
+    Dir1->setPath(QString(QChar::fromLatin1(world.currentDrive())) + u':');
+    Drive1->setDrive(Dir1->path());
+    txtnombre->setText(s.archiveToExtract);
+
+    QStringList raw;
+    loadListing(s, world, raw);
+    List1->setItems(raw);
+
+    Mantener->setEnabled(!row || row->keepPathsOffered);
+    QStringList members;
+    extractWindowMembers(s.compressorName, raw, members);
+    List1->clear();
+    List2->setItems(members);
+    s.extractVerb = extractVerbFor(s.compressorName, false);
+
+    txtcontra->setEnabled(!row || row->passwordSwitch);
+
+    const bool useList = s.dirListOn();
+    PosDes->setEnabled(useList);
+    PosDes->setChecked(useList);
+    Posibles->setEnabled(useList);
+
+    txthacia->setText(addBackslash(Dir1->path()));
+
+    connect(txthacia, &QLineEdit::textChanged, this, &fdescomprimir::updateAceptar);
+    connect(List2, &MListBox::entryClicked, this, &fdescomprimir::updateAceptar);
+    connect(todos, &QCheckBox::clicked, this, &fdescomprimir::todosClicked);
+    connect(Mantener, &QCheckBox::clicked, this,
+            [this](bool on) { w_.state().extractVerb = extractVerbFor(w_.state().compressorName, on); });
+    connect(Sobre, &QCheckBox::clicked, this,
+            [this](bool on) { extractOptions_ = overwriteOptionFor(w_.state().compressorName, on); });
+    connect(PosDes, &QCheckBox::clicked, this, [this](bool on) { Posibles->setEnabled(on); });
+    connect(Dir1, &DirListBox::pathChanged, this, &fdescomprimir::dirChanged);
+    connect(Drive1, &DriveListBox::driveChanged, this, &fdescomprimir::driveChanged);
+
+    if (useList) {
+        QStringList dirs;
+        loadDirList(s, world, dirs);
+        Posibles->addItems(dirs);
+        // A missing or empty list selects nothing: the target stays the directory box's.
+        if (!dirs.isEmpty()) {
+            Posibles->setCurrentIndex(0);
+            applyDestination();
+        } else {
+            Posibles->setCurrentIndex(-1);
+        }
+    }
+    connect(Posibles, &QComboBox::activated, this, [this](int) { applyDestination(); });
+
+    s.failureText = QString::fromUtf8("Error en la descompresión > ") + s.fileErrorErr;
+    s.successText = QString::fromUtf8("Exito en la descompresión >") + s.fileErrorErr;
+    extractOptions_ = QStringLiteral(" ");
+    updateAceptar();
+}
+
+void fdescomprimir::updateAceptar() {
+    // A marked member counts only while the marks are in use (the list has a current entry): after
+    // "Todos los archivos" was checked and unchecked again the old marks are shown but every member
+    // would be extracted, so they do not enable Aceptar until the user clicks a member again.
+    const bool marksInUse = List2->listIndex() >= 0 && List2->markedCount() > 0;
+    btn[0]->setEnabled(!txthacia->text().isEmpty() && (todos->isChecked() || marksInUse));
+}
+
+void fdescomprimir::todosClicked(bool checked) {
+    List2->setEnabled(!checked);
+    if (checked)
+        List2->setListIndex(-1);
+    updateAceptar();
+}
+
+void fdescomprimir::applyDestination() {
+    const QString entry = Posibles->currentText();
+    txthacia->setText(entry);
+    if (entry.isEmpty())
+        return;
+    // A saved directory that no longer exists leaves the directory box where it is and the target as
+    // the entry gives it.
+    if (Dir1->setPath(entry) == dos::Err::None) {
+        const bool blocked = Drive1->blockSignals(true);
+        Drive1->setDrive(Dir1->path());
+        Drive1->blockSignals(blocked);
+    }
+}
+
+void fdescomprimir::dirChanged() {
+    txthacia->setText(addBackslash(Dir1->path()));
+}
+
+void fdescomprimir::driveChanged() {
+    if (Dir1->setPath(Drive1->driveLetter()) == dos::Err::None)
+        return;
+    warnExtractDriveNotReady(Drive1->drive());
+    Drive1->setDrive(w_.state().appDir.left(2));
+}
+
+bool fdescomprimir::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txthacia && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (btn[0]->isEnabled())
+                aceptar();
+            return true;
+        }
+    }
+    return QbDialog::eventFilter(watched, e);
+}
+
+void fdescomprimir::onBtn(int index) {
+    if (index == 0)
+        aceptar();
+    else
+        QbDialog::onBtn(index);
+}
+
+void fdescomprimir::aceptar() {
+    // The list file belongs to the job in progress until it ends.
+    if (refuseWhileJobRuns())
+        return;
+    QString target = txthacia->text();
+    if (!validatePath(target, target.left(2), w_.world())) {
+        warnPathNotFound();
+        txthacia->setFocus();
+        return;
+    }
+    if (!target.endsWith(u'\\'))
+        txthacia->setText(target + u'\\');
+    runBuilder();
+}
+
+void fdescomprimir::runBuilder() {
+    QuillboxState& s = w_.state();
+    const ExtractPieces* row = extractPiecesByName(s.compressorName);
+    if (!row)
+        return;
+    dos::World& world = w_.world();
+
+    const QString password = row->passwordSwitch ? txtcontra->text() : QString();
+    // The password goes onto the command line: it must stay one word there.
+    if (!password.isEmpty() && !isSingleCommandWord(password)) {
+        warnPasswordRefused();
+        txtcontra->setFocus();
+        return;
+    }
+
+    ExtractRequest r;
+    r.row = row;
+    r.programPath = archiverPath(s, row->archiver);
+    r.verb = s.extractVerb;
+    r.archive = txtnombre->text();
+    r.options = withPasswordSwitch(*row, extractOptions_, password);
+    r.target = txthacia->text();
+    r.listFile = s.fileFilesTxt;
+    r.listUsed = List2->listIndex() >= 0;
+    s.commandLine = buildExtractCommand(r);
+
+    if (row->showsCommandFirst)
+        showMessage(kProgramTitle, maskPassword(s.commandLine, password), MsgIcon::None, MsgButtons::Ok);
+
+    // Errors while writing or deleting the list file are passed over: the decompressor reports a
+    // list it cannot read.
+    if (r.listUsed)
+        if (const auto host = workFileHostPath(world, s.fileFilesTxt))
+            writeWorkFile(*host, List2->markedItems());
+
+    JobEnv env{s, world, [this](const QString& text) { w_.showStatus(text); }};
+    runJob(env, s.commandLine, s.failureText, s.successText, password);
+
+    if (r.listUsed && row->deletesListFile)
+        deleteWorkFile(world, s.fileFilesTxt);
+    s.commandLine.clear();
+    accept();
+}
+
+} // namespace qb
