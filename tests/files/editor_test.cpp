@@ -91,6 +91,22 @@ TEST_F(EditorWindow, OpensARelativeDosNameEditsAndSavesWindows1252WithCrLf) {
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// Replacing the file by the saved copy keeps what the file was: its permissions, and a link stays a
+// link to the file it names.
+TEST_F(EditorWindow, SavingKeepsPermissionsAndLinks) {
+    const fs::path file = home.driveC() / "DOCS" / "CARTA.TXT";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(file, home.driveC() / "DOCS" / "ENLACE.TXT");
+    ASSERT_TRUE(window.openDos(QStringLiteral("c:\\docs\\enlace.txt")));
+    window.textEdit()->moveCursor(QTextCursor::End);
+    window.textEdit()->insertPlainText(QStringLiteral("fin"));
+    ASSERT_TRUE(window.save());
+    EXPECT_EQ(qbtest::readFile(file), "Se\xf1or:\r\nhola\r\nfin");
+    EXPECT_TRUE(fs::is_symlink(home.driveC() / "DOCS" / "ENLACE.TXT"));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(EditorWindow, ANewNameIsCreatedOnlyBySaving) {
     ASSERT_TRUE(window.openDos(QStringLiteral("c:\\docs\\nueva.txt")));
     EXPECT_FALSE(fs::exists(home.driveC() / "DOCS" / "nueva.txt"));
