@@ -9,10 +9,11 @@
 #include "frontend/maintenance/search/search_commands.h"
 #include "frontend/mainwindow/command_registry.h"
 #include "frontend/mainwindow/widgets/mlistbox.h"
+#include "modal.h"
 #include "search_world.h"
+#include "tests/mainwindow/qt_app.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,23 +43,12 @@ public:
     std::vector<int> modes;
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
 class Dialogs : public qbtest::SearchWorld {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "search_test";
-        static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp)
-            new QApplication(argc, argv);
+        qbtest::qtApp();
     }
 
     void SetUp() override {
@@ -74,22 +64,6 @@ protected:
             out += s.toStdString() + "\r\n";
         return out;
     }
-    // Runs action once a dialog of type T is the modal window (its load step may show other windows
-    // first). Deleting the returned timer stops waiting.
-    template <class T> static QTimer* onModal(std::function<void(T&)> action) {
-        auto* poll = new QTimer(qApp);
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(*d);
-            }
-        });
-        poll->start();
-        return poll;
-    }
-
     SearchWindow win{world};
 };
 
@@ -111,7 +85,7 @@ TEST_F(Dialogs, SetupShowsThePathsAndSearchesOnlyWhenTheTimerFires) {
     dlg.btn[1]->click();
     EXPECT_TRUE(dlg.Timer1->isActive());
     EXPECT_EQ(dlg.txt[0]->text(), s.pathArj); // the click itself does not search
-    ASSERT_TRUE(waitFor([&] { return !dlg.Timer1->isActive() && !dlg.searching(); }));
+    ASSERT_TRUE(qbtest::waitFor([&] { return !dlg.Timer1->isActive() && !dlg.searching(); }));
 
     EXPECT_EQ(dlg.txt[0]->text(), QStringLiteral("c:\\progs\\arj.exe"));
     EXPECT_EQ(dlg.txt[7]->text(), QStringLiteral("c:\\otros\\pkunzip.exe"));
@@ -205,7 +179,7 @@ TEST_F(Dialogs, DirectoryListAceptarSavesTheListWithBackslashesAndTurnsTheMarkOn
 
     QString title;
     QStringList shown;
-    onModal<qb::flistadir>([&](qb::flistadir& d) {
+    qbtest::onModal<qb::flistadir>([&](qb::flistadir& d) {
         title = d.windowTitle();
         shown = d.List1->items();
         d.btn[0]->click();
@@ -230,7 +204,7 @@ TEST_F(Dialogs, DirectoryListTurnedOffOrCancelledLeavesTheSavedListAlone) {
 
     // Mark on: it goes off without a dialog.
     win.state().dirListSetting = qb::kDirListOn;
-    QTimer* guard = onModal<qb::flistadir>([&](qb::flistadir& d) {
+    QTimer* guard = qbtest::onModal<qb::flistadir>([&](qb::flistadir& d) {
         opened = true;
         d.btn[0]->click();
     });
@@ -245,7 +219,7 @@ TEST_F(Dialogs, DirectoryListTurnedOffOrCancelledLeavesTheSavedListAlone) {
                                                         [](qb::flistadir& d) { d.close(); }};
     for (const auto& close : ways) {
         opened = false;
-        onModal<qb::flistadir>([&](qb::flistadir& d) {
+        qbtest::onModal<qb::flistadir>([&](qb::flistadir& d) {
             opened = true;
             close(d);
         });

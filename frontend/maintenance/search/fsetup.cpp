@@ -99,11 +99,15 @@ void fsetup::runSearch() {
     setButtonsEnabled(false);
     Buscando->show();
 
-    ProgramBoxes found;
-    auto showFound = [this, &found] {
+    // Boxes show each find as the walk makes it; a box is written only when its find changed, so what
+    // the user types meanwhile into another box stays.
+    ProgramBoxes found, shown;
+    auto showFound = [this, &found, &shown] {
         for (std::size_t i = 0; i < kSetupBoxCount; ++i)
-            if (!found[i].isEmpty())
+            if (found[i] != shown[i]) {
                 txt[i]->setText(found[i]);
+                shown[i] = found[i];
+            }
     };
     {
         HourglassCursor hourglass;
