@@ -1,3 +1,4 @@
+#include "frontend/app/app_setup.h"
 #include "frontend/core/compressor_chooser.h"
 #include "frontend/core/messages.h"
 #include "frontend/core/settings.h"
@@ -552,6 +553,25 @@ TEST_F(MainWindow, SecondCopyShowsOnlyTheMessageAndTouchesNothing) {
     for (const char* name : kWorkFiles)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_FALSE(fs::exists(qb::settingsFilePath(*world)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramStart, AWorldThatCannotBeCreatedIsExplainedNamingItsDirectory) {
+    qbtest::qtApp();
+    qbtest::TempHome home;
+    qb::MessageRecorder messages;
+    // The prefix would have to live below a plain file.
+    qbtest::writeFile(home.root() / "archivo", "x");
+    const std::string prefix = (home.root() / "archivo" / "prefix").string();
+    setenv("QUILLBOX_HOME", prefix.c_str(), 1);
+    EXPECT_FALSE(qb::openWorldOrExplain().has_value());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].icon, qb::MsgIcon::Stop);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QString::fromStdString((home.root() / "archivo").string())))
+        << messages.shown()[0].text.toStdString();
 }
 
 } // namespace
