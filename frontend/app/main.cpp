@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
 
     qb::WinJob window(*world, registry);
     window.setInstanceLock(std::move(lock));
-    window.showMaximized();
+    // The window loads (start-up sequence, welcome window included) before it is shown, maximized.
     if (!window.load())
         return 0;
+    window.showMaximized();
     return app.exec();
 }
