@@ -255,4 +255,17 @@ TEST_F(Dialogs, StartupRebuildWritesTheDirectoriesWithoutTrailingBackslash) {
     EXPECT_EQ(win.state().dirListSetting, qb::kDirListOn);
 }
 
+TEST_F(Dialogs, AyudaOpensEachDialogsTopic) {
+    std::vector<int> topics;
+    const qb::HelpHandler previous =
+        qb::setHelpHandler([&](QWidget*, int topic) { topics.push_back(topic); });
+    qb::fsetup setup(win);
+    setup.btn[3]->click();
+    qb::flistadir list(win);
+    list.btn[2]->click();
+    qb::setHelpHandler(previous);
+    EXPECT_EQ(topics, (std::vector<int>{3010, 6}));
+    EXPECT_EQ(setup.btn[1]->text(), QStringLiteral("&Buscar"));
+}
+
 } // namespace

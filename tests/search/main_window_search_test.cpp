@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 
 class MainWindowSearch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(); }
+
+    void start() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qbtest::qtApp();
@@ -98,6 +100,18 @@ TEST_F(MainWindowSearch, TheDirectoryListMarkFollowsTheSettingWhileTheFileListIs
     EXPECT_FALSE(dirListEntry()->isChecked());
     win->refreshFileList();
     EXPECT_FALSE(dirListEntry()->isChecked());
+}
+
+TEST_F(MainWindowSearch, StartUpWithTheSavedListOnRebuildsItWithoutTrailingBackslash) {
+    win.reset();
+    qb::writeIniValue(QStringLiteral("Lista"), QStringLiteral("Lista Directorios"), qb::kDirListOn,
+                      qb::settingsFilePath(*world));
+    start();
+    EXPECT_TRUE(dirListEntry()->isChecked());
+    QStringList saved;
+    ASSERT_TRUE(qb::loadDirList(win->state(), *world, saved));
+    EXPECT_EQ(saved, qb::collectDirectories(*world, "c:\\", qb::DirSuffix::None));
+    EXPECT_TRUE(saved.contains(QStringLiteral("c:\\vacio")));
 }
 
 } // namespace
