@@ -1,0 +1,69 @@
+#include "frontend/maintenance/tools/farjsort.h"
+
+#include "frontend/maintenance/tools/tool_actions.h"
+#include "frontend/mainwindow/main_window_api.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+constexpr int kSortTopic = 4010;
+} // namespace
+
+farjsort::farjsort(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kSortTopic), w_(w) {
+    setObjectName(QStringLiteral("farjsort"));
+    setWindowTitle(QStringLiteral("ArjSort"));
+
+    auto* left = new QVBoxLayout;
+    auto* nameRow = new QHBoxLayout;
+    Label = new QLabel(QStringLiteral("Nombre del archivo"), this);
+    txtnombre = new QLineEdit(this);
+    txtnombre->setObjectName(QStringLiteral("txtnombre"));
+    txtnombre->setEnabled(false);
+    txtnombre->setMinimumWidth(260);
+    nameRow->addWidget(Label);
+    nameRow->addWidget(txtnombre, 1);
+    left->addLayout(nameRow);
+
+    Frame3D1 = new QGroupBox(QStringLiteral("Ordenar por"), this);
+    auto* keys = new QGridLayout(Frame3D1);
+    auto* group = new QButtonGroup(this);
+    const auto& table = sortKeyTable();
+    for (int i = 0; i < kSortKeyCount; ++i) {
+        QRadioButton* option =
+            new QRadioButton(QString::fromUtf8(table[static_cast<std::size_t>(i)].caption), Frame3D1);
+        option->setObjectName(QStringLiteral("Ordenar%1").arg(i));
+        keys->addWidget(option, i % 5, i / 5);
+        group->addButton(option, i);
+        Ordenar[static_cast<std::size_t>(i)] = option;
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { setSortKeyIndex(w_.state(), id); });
+    left->addWidget(Frame3D1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(makeUsualButtons());
+
+    QuillboxState& s = w_.state();
+    txtnombre->setText(s.archiveToDelete);
+    setOutcomeTexts(s, ToolAction::Sort);
+}
+
+void farjsort::onBtn(int index) {
+    if (index == 0) {
+        sortArchive(w_, txtnombre->text(), sortKeyIndex(w_.state()));
+        accept();
+    } else {
+        QbDialog::onBtn(index);
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,235 @@
+#include "frontend/maintenance/tools/tool_command_lines.h"
+
+#include "frontend/core/path_checks.h"
+
+namespace qb {
+
+namespace {
+
+using S = QuillboxState;
+
+// clang-format off
+constexpr std::array<ArchiveCommandRow, 5> kCreateExe{{
+    // type   program          piece
+    {"arj", &S::pathArj,     " y - je1 "},
+    {"lzh", &S::pathLha,     " s "},
+    {"vex", &S::pathVex,     " c /exe "},
+    {"rar", &S::pathRar,     " s "},
+    {"zip", &S::pathZip2exe, " "},
+}};
+
+constexpr std::array<ArchiveCommandRow, 5> kTest{{
+    {"arj", &S::pathArj,     " t -jr "},
+    {"lzh", &S::pathLha,     " t "},
+    {"vex", &S::pathVex,     " t "},
+    {"rar", &S::pathRar,     " t "},
+    {"zip", &S::pathPkunzip, " -t "},
+}};
+
+constexpr std::array<ArchiveCommandRow, 2> kRepair{{
+    {"zip", &S::pathPkzipfix, " "},
+    {"rar", &S::pathRar,      " r "},
+}};
+
+constexpr std::array<UnpackerRow, 5> kUnpackers{{
+    {"arj", &S::pathArj},
+    {"lzh", &S::pathLha},
+    {"vex", &S::pathVex},
+    {"rar", &S::pathRar},
+    {"zip", &S::pathPkunzip},
+}};
+
+constexpr std::array<ConverterRow, 2> kConverters{{
+    // id              name     program        configuration     vex    status text                                                    last line of the invalid-extension message
+    {Converter::Rcvt,  "Rcvt",  &S::pathRcvt,  &S::pathRcvtCfg,  false, "Quillbox convertira el siguiente archivo a formato RAR : ", "debe ser arj, lzh, rar o zip."},
+    {Converter::Rearj, "Rearj", &S::pathRearj, &S::pathRearjCfg, true,  "Quillbox convertira el siguiente archivo a formato ARJ : ", "debe ser arj, lzh, vex, rar o zip."},
+}};
+
+constexpr std::array<SortKeyRow, kSortKeyCount> kSortKeys{{
+    {"A&tributos",            " /a "},
+    {"C&rc",                  " /c "},
+    {"Hora/&fecha",           " /d "},
+    {"E&xtensión",            " /e "},
+    {"&Nombre de archivo",    " /f "},
+    {"Ra&dio de compresión",  " /o "},
+    {"Pat&h",                 " /p "},
+    {"Ta&maño",               " /s "},
+    {"&Hora",                 " /t "},
+    {"Re&versa",              " /r "},
+}};
+
+constexpr std::array<DirectProgramRow, kDirectProgramCount> kDirectPrograms{{
+    {"arj.exe",     &S::pathArj},
+    {"lha.exe",     &S::pathLha},
+    {"vex.exe",     &S::pathVex},
+    {"pkzip.exe",   &S::pathPkzip},
+    {"pkunzip.exe", &S::pathPkunzip},
+    {"rar.exe",     &S::pathRar},
+}};
+
+struct OutcomeRow {
+    ToolAction action;
+    const char* failure; // followed by the outcome file
+    const char* success;
+};
+constexpr std::array<OutcomeRow, 6> kOutcomes{{
+    {ToolAction::CreateExe,  "Error al crear archivo EXE > ",   "Exito al crear archivo EXE >"},
+    {ToolAction::Conversion, "Error en la conversión > ",       "Exito en la conversión >"},
+    {ToolAction::Test,       "Error al verificar archivo > ",   "Exito al verificar archivo >"},
+    {ToolAction::Repair,     "Error al reparar archivo > ",     "Exito al reparar archivo >"},
+    {ToolAction::Sort,       "Error al ordenar archivos > ",    "Exito al ordenar archivos >"},
+    {ToolAction::DirectRun,  "Error en la ejecución > ",        "Exito en la  ejecución >"},
+}};
+// clang-format on
+
+const QString kWait = QStringLiteral(". Espere un momento por favor. ");
+
+// The type of an archive: its last three characters, as they are (no test for a dot).
+QString typeOf(const QString& archive) {
+    return archive.right(3);
+}
+
+std::optional<QString> archiveCommand(std::span<const ArchiveCommandRow> table, const QuillboxState& s,
+                                      const QString& archive) {
+    const QString type = typeOf(archive);
+    for (const ArchiveCommandRow& row : table)
+        if (type == QLatin1String(row.type))
+            return s.*(row.program) + QString::fromUtf8(row.piece) + archive;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const ArchiveCommandRow> createExeTable() {
+    return kCreateExe;
+}
+std::span<const ArchiveCommandRow> testTable() {
+    return kTest;
+}
+std::span<const ArchiveCommandRow> repairTable() {
+    return kRepair;
+}
+
+std::optional<QString> createExeCommand(const QuillboxState& s, const QString& archive) {
+    return archiveCommand(kCreateExe, s, archive);
+}
+std::optional<QString> testCommand(const QuillboxState& s, const QString& archive) {
+    return archiveCommand(kTest, s, archive);
+}
+std::optional<QString> repairCommand(const QuillboxState& s, const QString& archive) {
+    return archiveCommand(kRepair, s, archive);
+}
+
+std::span<const UnpackerRow> unpackerTable() {
+    return kUnpackers;
+}
+
+std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive) {
+    const QString type = typeOf(archive);
+    for (const UnpackerRow& row : kUnpackers)
+        if (type == QLatin1String(row.type))
+            return s.*(row.program);
+    return std::nullopt;
+}
+
+std::span<const ConverterRow> converterTable() {
+    return kConverters;
+}
+
+const ConverterRow& converterRow(Converter c) {
+    for (const ConverterRow& row : kConverters)
+        if (row.id == c)
+            return row;
+    return kConverters.front();
+}
+
+bool converterConfigured(const QuillboxState& s, Converter c) {
+    const ConverterRow& row = converterRow(c);
+    return !(s.*(row.program)).isEmpty() && !(s.*(row.configuration)).isEmpty();
+}
+
+QString convertCommand(const QuillboxState& s, Converter c, const QString& archive) {
+    return s.*(converterRow(c).program) + QStringLiteral(" ") + archive;
+}
+
+QString converterDir(const QuillboxState& s, Converter c) {
+    return dirPart(s.*(converterRow(c).program));
+}
+
+QString conversionStatusText(Converter c, const QString& archive) {
+    return QString::fromUtf8(converterRow(c).statusText) + archive + kWait;
+}
+
+const std::array<SortKeyRow, kSortKeyCount>& sortKeyTable() {
+    return kSortKeys;
+}
+
+int sortKeyIndex(const QuillboxState& s) {
+    bool ok = false;
+    const int i = s.sortKey.toInt(&ok);
+    return ok && i >= 0 && i < kSortKeyCount ? i : 0;
+}
+
+void setSortKeyIndex(QuillboxState& s, int index) {
+    s.sortKey = QString::number(index >= 0 && index < kSortKeyCount ? index : 0);
+}
+
+QString sortCommand(const QuillboxState& s, const QString& archive, int keyIndex) {
+    const int i = keyIndex >= 0 && keyIndex < kSortKeyCount ? keyIndex : 0;
+    return s.pathArjsort + QStringLiteral(" ") + archive + QStringLiteral(" ") +
+           QString::fromUtf8(kSortKeys[static_cast<std::size_t>(i)].key);
+}
+
+const std::array<DirectProgramRow, kDirectProgramCount>& directProgramTable() {
+    return kDirectPrograms;
+}
+
+QStringList directProgramNames(const QuillboxState& s) {
+    QStringList names;
+    for (const DirectProgramRow& row : kDirectPrograms)
+        if (!(s.*(row.program)).isEmpty())
+            names << QString::fromLatin1(row.name);
+    return names;
+}
+
+std::array<QString, kDirectProgramCount> directProgramPaths(const QuillboxState& s) {
+    std::array<QString, kDirectProgramCount> paths;
+    for (std::size_t i = 0; i < kDirectPrograms.size(); ++i)
+        paths[i] = s.*(kDirectPrograms[i].program);
+    return paths;
+}
+
+QString directProgramPath(const std::array<QString, kDirectProgramCount>& programPaths, const QString& name) {
+    for (std::size_t i = 0; i < kDirectPrograms.size(); ++i)
+        if (name == QLatin1String(kDirectPrograms[i].name))
+            return programPaths[i];
+    return QString();
+}
+
+OutcomeTexts outcomeTexts(ToolAction a, const QString& fileErrorErr) {
+    for (const OutcomeRow& row : kOutcomes)
+        if (row.action == a)
+            return {QString::fromUtf8(row.failure) + fileErrorErr,
+                    QString::fromUtf8(row.success) + fileErrorErr};
+    return {};
+}
+
+void setOutcomeTexts(QuillboxState& s, ToolAction a) {
+    const OutcomeTexts t = outcomeTexts(a, s.fileErrorErr);
+    s.failureText = t.failure;
+    s.successText = t.success;
+}
+
+QString createExeStatusText(const QString& archive) {
+    return QStringLiteral("Quillbox procederá a crear el archivo ejecutable ") + archive;
+}
+
+QString testStatusText(const QString& archive) {
+    return QStringLiteral("Quillbox verificará el siguiente archivo : ") + archive + kWait;
+}
+
+QString repairStatusText(const QString& archive) {
+    return QStringLiteral("Quillbox reparara el siguiente archivo : ") + archive + kWait;
+}
+
+} // namespace qb
