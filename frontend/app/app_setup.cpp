@@ -3,7 +3,9 @@
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/archive_ops/extract/extract_commands.h"
 #include "frontend/core/messages.h"
+#include "frontend/maintenance/contents/contents_commands.h"
 #include "frontend/maintenance/search/search_commands.h"
+#include "frontend/maintenance/tools/tool_actions.h"
 #include "frontend/mainwindow/files/file_commands.h"
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/resources/help_install.h"
@@ -34,6 +36,8 @@ void registerAllCommands(CommandRegistry& registry) {
     registerExtractCommands(registry);
     registerFileCommands(registry);
     registerSearchCommands(registry);
+    registerMaintenanceToolCommands(registry);
+    registerContentsCommands(registry);
 }
 
 } // namespace qb

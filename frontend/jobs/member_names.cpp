@@ -22,7 +22,8 @@ const std::array<ListingLayout, 6> kLayouts = {{
     //  archiver   name cols   delete     extract        print
     {"Arj", 1, 12, ListingRange{8, 3}, ListingRange{8, 3}, ListingRange{8, 3}},
     {"Lha", 3, 14, ListingRange{5, 3}, ListingRange{5, 3}, ListingRange{5, 3}},
-    {"Vex", 9, 20, ListingRange{6, 4}, ListingRange{5, 4}, ListingRange{5, 4}},
+    // Vex's " t " listing has five header lines and three trailer lines, whichever window reads it.
+    {"Vex", 9, 20, ListingRange{5, 4}, ListingRange{5, 4}, ListingRange{5, 4}},
     {"Pkzip", 48, 59, ListingRange{14, 3}, std::nullopt, std::nullopt},
     {"Pkunzip", 48, 59, std::nullopt, std::nullopt, std::nullopt},
     {"Rar", 2, 13, ListingRange{8, 4}, ListingRange{8, 4}, ListingRange{8, 4}},

@@ -197,7 +197,7 @@ TEST(MemberNames, RangesPerOperation) {
     };
     const Case cases[] = {
         {"Arj", ListingOp::Delete, {{8, 3}}},      {"Lha", ListingOp::Print, {{5, 3}}},
-        {"Vex", ListingOp::Delete, {{6, 4}}},      {"Vex", ListingOp::Extract, {{5, 4}}},
+        {"Vex", ListingOp::Delete, {{5, 4}}},      {"Vex", ListingOp::Extract, {{5, 4}}},
         {"Pkzip", ListingOp::Delete, {{14, 3}}},   {"Pkzip", ListingOp::Extract, std::nullopt},
         {"Pkzip", ListingOp::Print, std::nullopt}, {"Rar", ListingOp::Extract, {{8, 4}}},
         {"Zoo", ListingOp::Delete, std::nullopt},

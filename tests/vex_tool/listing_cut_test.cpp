@@ -38,10 +38,10 @@ TEST(VexListingCut, TheDesktopProgramsCutOfTheTestListingGivesTheMemberNames) {
         return names;
     };
     const QStringList all = {"carta.txt", "inform~1.txt", "notas.doc"};
+    // Every window that reads the test listing offers every member, the first one included.
     EXPECT_EQ(cut(qb::ListingOp::Extract), all);
     EXPECT_EQ(cut(qb::ListingOp::Print), all);
-    // The delete window starts one line later and so never offers the first member.
-    EXPECT_EQ(cut(qb::ListingOp::Delete), QStringList(all.mid(1)));
+    EXPECT_EQ(cut(qb::ListingOp::Delete), all);
 }
 
 } // namespace

@@ -163,7 +163,11 @@ void runListingCommand(Command c, MainWindowApi& w, const ListingCommandBuilder&
     const GateTarget t = runGate(c, w);
     if (t.status != GateStatus::Passed || !listing)
         return;
-    const ListingResult r = runListingStep(w, t, listing(w.state(), t), ListingKind::DeletePrintList);
+    // A builder that returns no command refuses the archive (it has said why); nothing runs.
+    const QString command = listing(w.state(), t);
+    if (command.isEmpty())
+        return;
+    const ListingResult r = runListingStep(w, t, command, ListingKind::DeletePrintList);
     // The listing job has shown its failure message; the window opens only on a listing.
     if (!r.succeeded())
         return;

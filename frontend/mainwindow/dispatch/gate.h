@@ -64,7 +64,8 @@ ListingResult runListingStep(MainWindowApi& w, const GateTarget& t, const QStrin
 
 // --- Plugging a command in --------------------------------------------------------------------------
 
-// Builds the listing command for the archive (from the state's program paths and work files).
+// Builds the listing command for the archive (from the state's program paths and work files). An
+// empty command refuses the archive: the builder shows why, and nothing is run or opened.
 using ListingCommandBuilder = std::function<QString(const QuillboxState& s, const GateTarget& t)>;
 // What a command does once the gate passed (and, for the listing commands, the listing succeeded).
 using GateAction = std::function<void(MainWindowApi& w, const GateTarget& t)>;

@@ -1,0 +1,34 @@
+#pragma once
+// The command lines of the three commands that read an archive's contents: the listing that the main
+// window runs before the delete, list or print window opens, the delete command and the print
+// commands. Every blank of a piece belongs to the contract with the outside program, so the rows of
+// contents_commands.cpp show the pieces exactly as they go on the line; one function per command
+// reads them.
+#include "frontend/core/quillbox_state.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qb {
+
+// The command whose window reads the listing.
+enum class ContentsOp { Delete, List, Print };
+
+// The listing command the main window runs for an archive: program path + verb + archive + " > " +
+// s.fileArchivosLst (Pkunzip for print: path + " " + archive + " -@" + the listing file, which it
+// writes itself). Nothing for an archiver without a listing for the command.
+std::optional<QString> listingCommandLine(const QuillboxState& s, ContentsOp op, const QString& archiver,
+                                          const QString& archive);
+
+// The delete command of an archiver (compressorName): path + verb + archive + list marker ("!" for Arj,
+// "@" for the others, no blank before the path) + s.fileFilesTxt. Nothing outside the five archivers.
+std::optional<QString> deleteCommandLine(const QuillboxState& s, const QString& compressorName,
+                                         const QString& archive);
+
+// The print command of an archiver: the marked members (s.fileFilesTxt) printed into outputFile when
+// toFile, otherwise to the printer port. Nothing for a name outside the table.
+std::optional<QString> printCommandLine(const QuillboxState& s, const QString& compressorName,
+                                        const QString& archive, bool toFile, const QString& outputFile);
+
+} // namespace qb

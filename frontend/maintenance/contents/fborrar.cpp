@@ -1,0 +1,124 @@
+#include "frontend/maintenance/contents/fborrar.h"
+
+#include "frontend/jobs/job_outcome.h"
+#include "frontend/jobs/job_runner.h"
+#include "frontend/jobs/member_names.h"
+#include "frontend/jobs/work_files.h"
+#include "frontend/maintenance/contents/contents_command_lines.h"
+#include "frontend/mainwindow/dispatch/gate.h"
+#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/mainwindow/widgets/mlistbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+namespace qb {
+
+namespace {
+
+constexpr int kHelpDelete = 1090;
+
+void removeWorkFile(const dos::World& world, const QString& dosPath) {
+    if (const auto host = workFileHostPath(world, dosPath)) {
+        std::error_code ec;
+        std::filesystem::remove(*host, ec);
+    }
+}
+
+} // namespace
+
+fborrar::fborrar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpDelete), w_(w) {
+    QuillboxState& s = w_.state();
+
+    auto* nameLabel = new QLabel(QStringLiteral("Nombre del archivo"), this);
+    txtnombre = new QLineEdit(this);
+    txtnombre->setEnabled(false);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "Nota : No se pueden borrar archivos, si estos están comprimidos en múltiples vólumenes"),
+        this);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: red"));
+    List2 = new MListBox(this);
+    auto* listLabel = new QLabel(QStringLiteral("&Seleccione los archivos "), this);
+    listLabel->setBuddy(List2);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(nameLabel);
+    left->addWidget(txtnombre);
+    left->addWidget(note);
+    left->addWidget(listLabel);
+    left->addWidget(List2, 1);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(makeUsualButtons());
+
+    // Opening, in order.
+    setWindowTitle(archiveCaption(QStringLiteral("Borrar"), s.compressorName));
+    txtnombre->setText(s.archiveToDelete);
+    loadListing(s, w_.world(), List1);
+    QStringList names;
+    if (const auto range = listingRange(s.compressorName, ListingOp::Delete))
+        extractMemberNames(s.compressorName, range->first, range->endOffset, List1, names);
+    List1.clear();
+    List2->setItems(names);
+    if (List2->count() > 0)
+        List2->setMarked(0, true);
+    s.failureText = QStringLiteral("Error al borrar archivos > ") + s.fileErrorErr;
+    s.successText = QStringLiteral("Exito al borrar archivos >") + s.fileErrorErr;
+
+    connect(List2, &MListBox::marksChanged, this, &fborrar::updateAceptar);
+    updateAceptar();
+}
+
+void fborrar::updateAceptar() {
+    // Deleting with an empty list is never offered: an archiver may read no names as "every member".
+    btn[0]->setEnabled(List2->markedCount() > 0);
+}
+
+void fborrar::onBtn(int index) {
+    if (index == 0)
+        aceptar();
+    else
+        QbDialog::onBtn(index);
+}
+
+void fborrar::aceptar() {
+    // The list file belongs to the job in progress until it ends.
+    if (refuseWhileJobRuns())
+        return;
+    QuillboxState& s = w_.state();
+    dos::World& world = w_.world();
+    const auto command = deleteCommandLine(s, s.compressorName, txtnombre->text());
+    if (!command)
+        return;
+
+    // The names go exactly as shown: 12 characters, trailing blanks kept.
+    const auto listHost = workFileHostPath(world, s.fileFilesTxt);
+    if (!listHost || !writeWorkFile(*listHost, List2->markedItems())) {
+        // A delete run over a list that is not this one could remove other members: nothing runs.
+        removeWorkFile(world, s.fileFilesTxt);
+        showJobResultMessage(false);
+        accept();
+        return;
+    }
+    s.commandLine = *command;
+    JobEnv env = jobEnvOf(w_);
+    runJob(env, s.commandLine, s.failureText, s.successText);
+    removeWorkFile(world, s.fileFilesTxt);
+    s.commandLine.clear();
+    accept();
+}
+
+void openDeleteWindow(MainWindowApi& w) {
+    fborrar dlg(w, w.dialogParent());
+    dlg.exec();
+}
+
+} // namespace qb

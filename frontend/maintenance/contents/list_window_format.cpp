@@ -1,0 +1,103 @@
+#include "frontend/maintenance/contents/list_window_format.h"
+
+#include <array>
+
+namespace qb {
+
+namespace {
+
+// One piece of a displayed line: literal blanks, or the characters from..to (1-based, inclusive; to = 0
+// runs to the end of the line) padded with blanks to padTo characters when shorter.
+struct Piece {
+    const char* blanks = nullptr;
+    int from = 0;
+    int to = 0;
+    int padTo = 0;
+};
+
+constexpr int kToEnd = 0;
+
+constexpr Piece col(int from, int to, int padTo = 0) {
+    return Piece{nullptr, from, to, padTo};
+}
+
+constexpr Piece lit(const char* blanks) {
+    return Piece{blanks, 0, 0, 0};
+}
+
+struct DisplayLayout {
+    const char* archiver;
+    ListingRange range;
+    std::array<Piece, 9> pieces; // unused trailing pieces are empty
+};
+
+// clang-format off
+const std::array<DisplayLayout, 5> kDisplay{{
+    // archiver first,k   name                    original                   compressed              ratio                   date/time
+    {"Arj",   {8, 3},  {col(1, 58)}},
+    {"Lha",   {5, 3},  {col(2, 60)}},
+    {"Vex",   {7, 3},  {col(1, 22),             lit("    "), col(59, 66),  lit(" "),  col(53, 56), lit("  "), col(25, 32)}},
+    {"Pkzip", {14, 3}, {col(48, kToEnd, 12),    lit("    "), col(1, 7),    lit("    "), col(17, 23), lit(" "), col(25, 28), lit("  "), col(31, 46)}},
+    {"Rar",   {8, 4},  {col(2, 13, 12),         lit("    "), col(16, 22),  lit("    "), col(25, 31), lit("  "), col(34, 37), lit(" "), col(40, 53)}},
+}};
+// clang-format on
+
+const DisplayLayout* layoutOf(const QString& name) {
+    for (const DisplayLayout& l : kDisplay)
+        if (name == QLatin1String(l.archiver))
+            return &l;
+    return nullptr;
+}
+
+QString cut(const QString& line, const Piece& p) {
+    QString field = p.to == kToEnd ? line.mid(p.from - 1) : line.mid(p.from - 1, p.to - p.from + 1);
+    if (field.size() < p.padTo)
+        field = field.leftJustified(p.padTo, u' ');
+    return field;
+}
+
+QString format(const DisplayLayout& l, const QString& rawLine) {
+    const QString line = rawLine.toLower();
+    QString shown;
+    for (const Piece& p : l.pieces) {
+        if (p.blanks)
+            shown += QLatin1String(p.blanks);
+        else if (p.from > 0)
+            shown += cut(line, p);
+    }
+    return shown;
+}
+
+} // namespace
+
+QStringList listWindowHeadings() {
+    return {QStringLiteral("Nombre del archivo  "), QStringLiteral("Original"), QStringLiteral("Comprimido"),
+            QStringLiteral("Radio"), QStringLiteral("Fecha/Hora")};
+}
+
+std::optional<ListingRange> listWindowRange(const QString& compressorName) {
+    const DisplayLayout* l = layoutOf(compressorName);
+    if (!l)
+        return std::nullopt;
+    return l->range;
+}
+
+std::optional<QString> listWindowLine(const QString& compressorName, const QString& rawLine) {
+    const DisplayLayout* l = layoutOf(compressorName);
+    if (!l)
+        return std::nullopt;
+    return format(*l, rawLine);
+}
+
+QStringList listWindowLines(const QString& compressorName, const QStringList& rawLines) {
+    QStringList shown;
+    const DisplayLayout* l = layoutOf(compressorName);
+    if (!l)
+        return shown;
+    const qsizetype last = rawLines.size() - l->range.endOffset;
+    for (qsizetype i = l->range.first; i <= last && i < rawLines.size(); ++i)
+        shown << format(*l, rawLines[i]);
+    return shown;
+}
+
+} // namespace qb

@@ -1,0 +1,27 @@
+#pragma once
+// How the list window shows an archive: which lines of the archiver's listing are member lines, and
+// how each member line (converted to lower case) is cut into the window's columns: name, original
+// size, compressed size, ratio, date and time. One row per archiver (list_window_format.cpp).
+#include "frontend/jobs/member_names.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qb {
+
+// The headings above the columns, left to right.
+QStringList listWindowHeadings();
+
+// The member lines of the listing for the list window: items first .. (count - endOffset).
+std::optional<ListingRange> listWindowRange(const QString& compressorName);
+
+// One member line as the list window shows it; nothing for an archiver without a layout. Columns
+// count from 1; a field beyond the end of the line is shorter or empty.
+std::optional<QString> listWindowLine(const QString& compressorName, const QString& rawLine);
+
+// The displayed lines of a whole listing (member lines only, in order); empty for an unknown archiver.
+QStringList listWindowLines(const QString& compressorName, const QStringList& rawLines);
+
+} // namespace qb
