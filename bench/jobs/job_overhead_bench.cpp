@@ -57,6 +57,18 @@ void wholeJob(benchmark::State& st, int showMode) {
     }
 }
 
+// The interpreter's share: the same batch file with an empty command line (nothing else is started).
+void BM_BatchWithoutProgram(benchmark::State& st) {
+    auto& w = benchWorld();
+    for (auto _ : st) {
+        qb::writeJobBatch(w.state, w.world, QString(), QStringLiteral(" 1 > ") + w.state.fileErrorErr,
+                          QStringLiteral(" 0 > ") + w.state.fileErrorErr);
+        qb::runAndWait(w.world, w.state.fileBatch, 0);
+        if (!qb::readJobOutcome(w.state, w.world, qb::OutcomeForm::Marker).succeeded)
+            st.SkipWithError("job failed");
+    }
+}
+
 void BM_WholeJobHidden(benchmark::State& st) {
     wholeJob(st, 0);
 }
@@ -64,9 +76,10 @@ void BM_WholeJobWithDosBox(benchmark::State& st) {
     wholeJob(st, 1);
 }
 
-BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeJobHidden)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeJobWithDosBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BatchWithoutProgram)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WholeJobHidden)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WholeJobWithDosBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -267,3 +267,33 @@ TEST_F(JobCycle, DosBoxBoundsWhatItKeeps) {
 }
 
 } // namespace
+
+namespace {
+
+class Tasks : public qbtest::JobWorld {};
+
+TEST_F(Tasks, OtherProgramsStartDirectlyWithoutDosBoxAndUnknownOnesDoNotStart) {
+    static int argc = 1;
+    static char name[] = "jobs_test";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qApp)
+        new QApplication(argc, argv);
+    bool boxOpened = false;
+    qb::TaskOptions o;
+    o.onDosBoxOpened = [&](qb::DosBox&) { boxOpened = true; };
+    std::filesystem::create_directories(host("C:\\DOCS"));
+    world.changeDir("C:\\DOCS");
+    EXPECT_TRUE(
+        qb::runAndWait(world, QStringLiteral("c:\\quillbox\\programas\\fakearc.exe c:\\docs\\a.txt"), 1, o));
+    EXPECT_FALSE(boxOpened);
+    EXPECT_EQ(readFile(log), "run\ncwd " + host("C:\\DOCS").string() + "\narg c:\\docs\\a.txt\nend\n");
+    EXPECT_FALSE(qb::runAndWait(world, QStringLiteral("c:\\nada\\editor.exe"), 1, o));
+    EXPECT_FALSE(qb::runAndWait(world, QString(), 1, o));
+    // A batch file that does not exist is not started either.
+    EXPECT_FALSE(qb::runAndWait(world, QStringLiteral("c:\\quillbox\\nada.bat"), 1, o));
+    EXPECT_FALSE(boxOpened);
+}
+
+} // namespace
