@@ -3,6 +3,11 @@
 //   command /C <command>    runs one typed command line
 //   command                 reads command lines from standard input
 // The exit status is the error level at the end.
+//
+// Environment: QUILLBOX_HOME names the DOS world (as for every program of ours); QUILLBOX_DOSPATH the
+// DOS search path for bare program names (default C:\DOS;C:\WINDOWS;C:\QUILLBOX\PROGRAMAS);
+// QUILLBOX_LP the host printer command for PRN and LPT1 (default "lp"; empty: none, the output is
+// appended to C:\QUILLBOX\LPT1.PRN, as it is when the printer command fails).
 #include "platform/batch/interpreter.h"
 #include "platform/dos/dos_world.h"
 

@@ -164,6 +164,18 @@ TEST_F(Interpreter, TypedCommandLinesRunInternalCommandsAndPipes) {
     EXPECT_EQ(command({"/C", "type c:\\quillbox\\nada.txt"}).exitCode, 1);
 }
 
+TEST_F(Interpreter, WithoutArgumentsItRunsTypedLinesUntilExit) {
+    QProcess p;
+    p.setProgram(QString::fromStdString(host("C:\\COMMAND.COM").string()));
+    p.setWorkingDirectory(QString::fromStdString(host("C:\\QUILLBOX").string()));
+    p.start();
+    p.write("echo hola\r\ncd\r\nfakearc\r\nexit\r\necho never\r\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "hola\r\nC:\\QUILLBOX\r\n");
+    EXPECT_NE(readFile(log).find("run\n"), std::string::npos);
+}
+
 TEST_F(Interpreter, CrashedOrKilledProgramIsAFailure) {
     for (const char* mode : {"crash", "kill"}) {
         SCOPED_TRACE(mode);
