@@ -1,0 +1,44 @@
+#pragma once
+// Runs an action on each DOS box as soon as its job's wait has begun, so a test can look at the DOS
+// world (or type into the box) while the task is still running.
+#include "platform/task/dos_box.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace qbtest {
+
+class DosBoxWatch : public QObject {
+public:
+    explicit DosBoxWatch(std::function<void(qb::DosBox&)> action) : action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~DosBoxWatch() override { qApp->removeEventFilter(this); }
+    int boxes() const { return boxes_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<qb::DosBox*>(watched)) {
+                ++boxes_;
+                // The box is shown just before the wait starts; the action runs inside the wait.
+                QPointer<qb::DosBox> guard(box);
+                QTimer::singleShot(0, this, [this, guard] {
+                    if (guard)
+                        action_(*guard);
+                });
+            }
+        return false;
+    }
+
+private:
+    std::function<void(qb::DosBox&)> action_;
+    int boxes_ = 0;
+};
+
+} // namespace qbtest
