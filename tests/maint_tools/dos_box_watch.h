@@ -1,6 +1,7 @@
 #pragma once
 // Runs an action on each DOS box as soon as its job's wait has begun, so a test can look at the DOS
-// world (or type into the box) while the task is still running.
+// world (or type into the box) while the task is still running; keeps what the last box showed when it
+// closed.
 #include "platform/task/dos_box.h"
 
 #include <QApplication>
@@ -20,9 +21,13 @@ public:
     }
     ~DosBoxWatch() override { qApp->removeEventFilter(this); }
     int boxes() const { return boxes_; }
+    const QString& lastText() const { return lastText_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Close)
+            if (auto* box = qobject_cast<qb::DosBox*>(watched))
+                lastText_ = box->keptText();
         if (e->type() == QEvent::Show)
             if (auto* box = qobject_cast<qb::DosBox*>(watched)) {
                 ++boxes_;
@@ -39,6 +44,7 @@ protected:
 private:
     std::function<void(qb::DosBox&)> action_;
     int boxes_ = 0;
+    QString lastText_;
 };
 
 } // namespace qbtest
