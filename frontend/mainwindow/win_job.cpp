@@ -384,7 +384,7 @@ void WinJob::applyStates() {
             continue;
         // Lista de directorios keeps its enabled state through all three operations.
         if (e.menu == Menu::Opcion && e.index == 2) {
-            entries_[int(e.menu)][e.index]->setChecked(states_.dirListChecked);
+            entries_[int(e.menu)][e.index]->setChecked(state_.dirListOn());
             continue;
         }
         // An entry of a disabled menu cannot be reached, not even by its shortcut.
@@ -578,7 +578,7 @@ void WinJob::runMenuEntry(Menu menu, int index) {
     if (menu == Menu::Opcion && index == 2) {
         // The mark shows the setting, not the click: the handler changes the setting.
         if (QAction* a = menuAction(menu, index))
-            a->setChecked(states_.dirListChecked);
+            a->setChecked(state_.dirListOn());
     }
     if (const auto c = commandForMenuIndex(menu, index))
         runCommand(*c);
@@ -606,6 +606,9 @@ void WinJob::runCommand(Command c) {
     else if (c == Command::Move)
         state_.compressMode = false;
     registry_.run(c, *this);
+    // A command may have changed the directory-list setting; the check mark always shows it.
+    if (QAction* a = menuAction(Menu::Opcion, 2))
+        a->setChecked(state_.dirListOn());
 }
 
 std::filesystem::path WinJob::helpHostPath() const {

@@ -11,21 +11,6 @@
 
 namespace qb {
 
-namespace {
-
-// The window's mark of "&Lista de directorios" is computed with the other command states from the
-// configuration. Recompute them, then apply again what the selection mode or an empty file list
-// disables on top, so only the mark changes.
-void refreshDirListMark(MainWindowApi& window) {
-    window.enableByConfiguration();
-    if (window.state().multiDirMode)
-        window.setSelectionMode(1);
-    else if (window.list1Items().isEmpty())
-        window.disableForEmptyList();
-}
-
-} // namespace
-
 void registerSearchCommands(CommandRegistry& registry) {
     registry.set(Command::Configuration, runConfiguration);
     registry.set(Command::DirectoryList, runDirectoryList);
@@ -47,7 +32,6 @@ void runDirectoryList(MainWindowApi& window) {
         if (dialog.exec() != QDialog::Accepted)
             s.dirListSetting = kDirListOff;
     }
-    refreshDirListMark(window);
 }
 
 void rebuildDirectoryList(MainWindowApi& window) {
