@@ -310,6 +310,24 @@ TEST_F(ContentsWindows, DeleteAceptarIsEnabledExactlyWhileAMemberIsMarked) {
     EXPECT_FALSE(fs::exists(log)); // nothing ran
 }
 
+TEST_F(ContentsWindows, DeleteRunsNothingWhenTheListFileCannotBeWritten) {
+    state.compressorName = QStringLiteral("Vex");
+    state.archiveToDelete = QStringLiteral("c:\\docs\\cartas.vex");
+    QStringList lines(5, QStringLiteral("header"));
+    lines << QStringLiteral("OK      CARTA.TXT   stored") << QStringLiteral("---")
+          << QStringLiteral("1 member") << QStringLiteral("No errors found.");
+    leaveListing(lines);
+    qb::fborrar d(*win);
+    ASSERT_EQ(d.List2->items(), QStringList{QStringLiteral("carta.txt   ")});
+    // Something that is no file stands where the list goes: a delete over whatever list the archiver
+    // would find there could remove other members.
+    fs::create_directories(host(state.fileFilesTxt.toStdString()) / "sub");
+    d.btn[0]->click();
+    EXPECT_EQ(texts(), std::vector<QString>{kFailure});
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
 TEST_F(ContentsWindows, DeleteWindowTakesThousandsOfMembers) {
     state.compressorName = QStringLiteral("Rar");
     state.archiveToDelete = QStringLiteral("c:\\docs\\grande.rar");
