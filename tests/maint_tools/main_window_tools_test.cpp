@@ -314,6 +314,30 @@ TEST_F(MainWindowTools, DirectExecutionWindowFillsTheBoxFromTheProgramList) {
     EXPECT_TRUE(win->state().commandLine.isEmpty());
 }
 
+TEST_F(MainWindowTools, SavedDirectoriesAreOfferedButLeaveTheCommandAlone) {
+    load({});
+    // The saved list as the start-up would have left it.
+    qbtest::writeFile(home.driveC() / "QUILLBOX" / "dirs.txt", "C:\\\r\nC:\\DOCS\r\nC:\\TOOLS\r\n");
+    win->state().dirListSetting = QStringLiteral("-1");
+    int offered = 0;
+    qbtest::onNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fejedir*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Archivos->count(), 0);
+        EXPECT_TRUE(d->txteje->text().isEmpty());
+        EXPECT_TRUE(d->Posibles->isEnabled());
+        offered = d->Posibles->count();
+        EXPECT_EQ(d->Posibles->currentIndex(), 0);
+        d->Posibles->setCurrentIndex(d->Posibles->count() - 1);
+        d->txteje->setText(QStringLiteral("echo listo> c:\\docs\\listo.txt"));
+        d->btn[0]->click();
+    });
+    win->runCommand(Command::DirectRun);
+    EXPECT_EQ(offered, 3);
+    EXPECT_EQ(lastCommand(), QStringLiteral("echo listo> c:\\docs\\listo.txt"));
+    EXPECT_EQ(qbtest::readFile(home.driveC() / "DOCS" / "listo.txt"), "listo\r\n");
+}
+
 TEST_F(MainWindowTools, TypedCommandThatWaitsKeepsTheWindowLiveAndAllowsNoSecondJob) {
     qbtest::writeFile(home.driveC() / "DOCS" / "cartas.arj", "x");
     qbtest::writeFile(home.root() / "salida.txt", "esperando una línea\r\n");

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -39,6 +40,9 @@ protected:
     void SetUp() override {
         JobWorld::SetUp();
         qb::registerMaintenanceToolCommands(registry);
+        SetUpTools();
+    }
+    void SetUpTools() {
         // The programs: the fake archiver under the names of the tools, and a plain file for Arj.
         for (const char* dos :
              {"C:\\TOOLS\\REARJ.EXE", "C:\\TOOLS\\RCVT.EXE", "C:\\ARJ\\UTIL\\ARJSORT.EXE"}) {
@@ -174,19 +178,43 @@ TEST_F(ToolActions, UtilitiesConversionCopiesAMissingUnpackerForTheJobOnly) {
     EXPECT_EQ(shownTexts().back(), kSuccess);
 }
 
-TEST_F(ToolActions, AnUnpackerThatCannotBeCopiedStopsTheConversion) {
-    fs::remove(host("C:\\ARJ\\ARJ.EXE"));
-    run(Command::Rcvt);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    const auto& m = messages.shown()[0];
-    EXPECT_EQ(m.title, QStringLiteral("Quillbox"));
-    EXPECT_EQ(m.icon, qb::MsgIcon::Exclamation);
-    EXPECT_TRUE(m.text.contains(QStringLiteral("El archivo C:\\ARJ\\ARJ.EXE no existe.")))
-        << m.text.toStdString();
-    EXPECT_TRUE(m.text.contains(QStringLiteral("Rcvt necesita ese programa en su directorio.")));
-    EXPECT_FALSE(ranSomething());
-    EXPECT_FALSE(fs::exists(host("C:\\TOOLS\\ARJ.EXE")));
-    EXPECT_EQ(win->statusTexts.back(), QStringLiteral("Listo"));
+TEST_F(ToolActions, AProgramThatCannotBeCopiedStopsTheCommandWithAClearMessage) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> command;
+        const char* reason;
+        const char* tool;
+    };
+    const Case cases[] = {
+        {"unpacker missing", [&] { fs::remove(host("C:\\ARJ\\ARJ.EXE")); }, [&] { run(Command::Rcvt); },
+         "El archivo C:\\ARJ\\ARJ.EXE no existe.", "Rcvt"},
+        {"converter directory missing", [&] { state.pathRearj = QStringLiteral("C:\\NOHAY\\REARJ.EXE"); },
+         [&] { run(Command::Rearj); }, "El directorio no existe.", "Rearj"},
+        {"convert window, unpacker missing", [&] { fs::remove(host("C:\\ARJ\\ARJ.EXE")); },
+         [&] { qb::convertInWindow(*win, qb::Converter::Rearj, QStringLiteral("c:\\docs\\cartas.arj")); },
+         "El archivo C:\\ARJ\\ARJ.EXE no existe.", "Rearj"},
+        {"sort, Arj missing", [&] { fs::remove(host("C:\\ARJ\\ARJ.EXE")); },
+         [&] { qb::sortArchive(*win, QStringLiteral("c:\\docs\\cartas.arj"), 0); },
+         "El archivo C:\\ARJ\\ARJ.EXE no existe.", "Arjsort"},
+    };
+    for (const Case& c : cases) {
+        freshWorld();
+        messages.clear();
+        fs::remove(log);
+        c.prepare();
+        c.command();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.name;
+        const auto& m = messages.shown()[0];
+        EXPECT_EQ(m.title, QStringLiteral("Quillbox"));
+        EXPECT_EQ(m.icon, qb::MsgIcon::Exclamation);
+        EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.reason))) << c.name << ": " << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.tool) + QStringLiteral(" necesita ese programa")))
+            << c.name;
+        EXPECT_FALSE(ranSomething()) << c.name;
+        EXPECT_FALSE(exists(QStringLiteral("C:\\TOOLS\\ARJ.EXE"))) << c.name;
+        EXPECT_FALSE(exists(QStringLiteral("C:\\ARJ\\UTIL\\ARJ.EXE"))) << c.name;
+    }
 }
 
 TEST_F(ToolActions, ConvertWindowCopiesTheUnpackerAlwaysAndLeavesIt) {
