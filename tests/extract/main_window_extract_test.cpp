@@ -1,0 +1,177 @@
+// Extraction from the real main window with the Vex stand-in installed in the DOS world: a directory
+// is compressed through the compress window, the archive is extracted elsewhere through the extract
+// window, and the extracted files are compared byte for byte with the originals.
+#include "frontend/app/app_setup.h"
+#include "frontend/archive_ops/extract/fdescomprimir.h"
+#include "frontend/archive_ops/fcomprimir.h"
+#include "frontend/core/messages.h"
+#include "frontend/core/settings.h"
+#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/mainwindow/win_job.h"
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tests/extract/modal_script.h"
+#include "tests/mainwindow/qt_app.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Contents that exercise the archiver's methods: text that compresses well, bytes of every value
+// that do not, and a member of a few bytes.
+std::map<std::string, std::string> sampleFiles() {
+    std::string text;
+    for (int i = 0; i < 800; ++i)
+        text += "Linea " + std::to_string(i % 37) + " del informe anual de la empresa.\r\n";
+    std::string binary;
+    unsigned x = 12345;
+    for (int i = 0; i < 6000; ++i) {
+        x = x * 1103515245u + 12345u;
+        binary += char(i < 256 ? i : int((x >> 16) & 0xFF));
+    }
+    return {{"INFORME.TXT", text}, {"DATOS.BIN", binary}, {"HOLA.TXT", "hola\r\n"}};
+}
+
+class MainWindowExtract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(qbtest::binDir() / "vex"))
+            GTEST_SKIP() << "the Vex stand-in was not built";
+        qbtest::qtApp();
+        world.emplace(dos::World::open(home.prefix()));
+        qb::installIntoPrefix(*world);
+        for (const auto& [name, bytes] : files)
+            qbtest::writeFile(home.driveC() / "DOCS" / name, bytes);
+        fs::create_directories(home.driveC() / "ARCH");
+        fs::create_directories(home.driveC() / "SALIDA");
+        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Vex"),
+                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE"), qb::settingsFilePath(*world));
+        qb::registerAllCommands(registry);
+        win = std::make_unique<qb::WinJob>(*world, registry);
+        win->resize(900, 700);
+        win->show();
+        script.then([](QWidget* w) { // the welcome window
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->accept();
+        });
+        ASSERT_TRUE(win->load());
+        compressDocs();
+    }
+
+    // Compress with no entry clicked: the whole directory goes into C:\ARCH\DATOS.VEX.
+    void compressDocs() {
+        win->setDirPath(QStringLiteral("C:\\DOCS"));
+        script.then([](QWidget* w) {
+            auto* d = qobject_cast<qb::fcomprimir*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->wholeDirectory());
+            d->txthacia->setText(QStringLiteral("c:\\arch\\datos.vex"));
+            d->btn[0]->click();
+        });
+        win->runCommand(qb::Command::Compress);
+        ASSERT_FALSE(messages.shown().empty());
+        ASSERT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+        ASSERT_TRUE(fs::exists(home.driveC() / "ARCH" / "datos.vex"));
+        messages.clear();
+        win->setDirPath(QStringLiteral("C:\\ARCH"));
+        ASSERT_EQ(win->List1->items(), QStringList{QStringLiteral("datos.vex")});
+    }
+
+    std::string extracted(const std::string& name) const {
+        return qbtest::readFile(home.driveC() / "SALIDA" / name);
+    }
+
+    static void clickMember(qb::fdescomprimir& d, int row) {
+        QTest::mouseClick(d.List2->viewport(), Qt::LeftButton, {},
+                          d.List2->visualRect(d.List2->model()->index(row, 0)).center());
+    }
+
+    qbtest::TempHome home;
+    qb::MessageRecorder messages;
+    std::optional<dos::World> world;
+    qb::CommandRegistry registry;
+    std::unique_ptr<qb::WinJob> win;
+    qbtest::ModalScript script;
+    const std::map<std::string, std::string> files = sampleFiles();
+};
+
+TEST_F(MainWindowExtract, DoubleClickExtractsTheWholeArchiveByteForByte) {
+    QStringList members;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fdescomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Descomprimir -[Vex]"));
+        members = d->List2->items();
+        d->txthacia->setText(QStringLiteral("c:\\salida"));
+        d->btn[0]->click();
+    });
+    win->List1->doItemsLayout(); // the list lays out its entries in batches, later
+    const QRect row = win->List1->visualRect(win->List1->model()->index(0, 0));
+    // A double click arrives as a click followed by the double-click press.
+    QTest::mouseClick(win->List1->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(win->List1->viewport(), Qt::LeftButton, {}, row.center());
+
+    EXPECT_TRUE(script.done());
+    QStringList trimmed;
+    for (const QString& m : members)
+        trimmed << m.trimmed();
+    trimmed.sort();
+    EXPECT_EQ(trimmed, (QStringList{QStringLiteral("datos.bin"), QStringLiteral("hola.txt"),
+                                    QStringLiteral("informe.txt")}));
+    ASSERT_GE(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[messages.shown().size() - 2].text,
+              QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE e c:\\arch\\datos.vex  c:\\salida\\"));
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(extracted(name) == bytes);
+    }
+    for (const char* f : {"files.txt", "archivos.lst", "quibat.bat", "error.err"})
+        EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / f)) << f;
+}
+
+TEST_F(MainWindowExtract, MarkedMembersOverwriteAnOlderCopy) {
+    qbtest::writeFile(home.driveC() / "SALIDA" / "HOLA.TXT", "version vieja\r\n");
+    win->List1->setSelected(0, true);
+    QStringList chosen;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fdescomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        d->todos->click();
+        for (int i = 0; i < d->List2->count(); ++i)
+            if (d->List2->item(i).trimmed() != QStringLiteral("informe.txt")) {
+                clickMember(*d, i);
+                chosen << d->List2->item(i);
+            }
+        d->Sobre->click();
+        d->txthacia->setText(QStringLiteral("c:\\salida\\"));
+        d->btn[0]->click();
+    });
+    win->runCommand(qb::Command::Extract);
+
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(chosen.size(), 2);
+    ASSERT_GE(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[messages.shown().size() - 2].text,
+              QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE e c:\\arch\\datos.vex /wa c:\\salida\\ "
+                             "@c:\\quillbox\\files.txt"));
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+    EXPECT_TRUE(extracted("HOLA.TXT") == files.at("HOLA.TXT"));
+    EXPECT_TRUE(extracted("DATOS.BIN") == files.at("DATOS.BIN"));
+    EXPECT_FALSE(fs::exists(home.driveC() / "SALIDA" / "INFORME.TXT"));
+    EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / "files.txt"));
+}
+
+} // namespace
