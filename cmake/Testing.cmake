@@ -17,7 +17,7 @@ function(qb_add_gtest name)
     # The environment is set by running each test (and the discovery) through "cmake -E env": a list
     # given as the ENVIRONMENT property does not survive gtest_discover_tests, which splits it.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "${CMAKE_COMMAND};-E;env;HOME=${home};QUILLBOX_HOME=${home}/prefix;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;QB_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+        "${CMAKE_COMMAND};-E;env;HOME=${home};QUILLBOX_HOME=${home}/prefix;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;QB_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30

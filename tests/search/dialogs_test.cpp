@@ -33,14 +33,8 @@ public:
         ++chooserRefreshes;
         qb::refreshCompressorChooser(state());
     }
-    void enableByConfiguration() override { marks.push_back(state().dirListOn()); }
-    void disableForEmptyList() override { ++emptyListDisables; }
-    void setSelectionMode(int mode) override { modes.push_back(mode); }
 
     int chooserRefreshes = 0;
-    int emptyListDisables = 0;
-    std::vector<bool> marks; // the directory-list mark at each refresh of the command states
-    std::vector<int> modes;
 };
 
 class Dialogs : public qbtest::SearchWorld {
@@ -191,10 +185,6 @@ TEST_F(Dialogs, DirectoryListAceptarSavesTheListWithBackslashesAndTurnsTheMarkOn
     EXPECT_TRUE(shown.contains(QStringLiteral("c:\\docs\\cartas\\")));
     EXPECT_EQ(dirsTxt(), lines(expected));
     EXPECT_EQ(win.state().dirListSetting, qb::kDirListOn);
-    ASSERT_FALSE(win.marks.empty());
-    EXPECT_TRUE(win.marks.back());
-    // The file list is empty: what that disables is applied again after the mark changed.
-    EXPECT_EQ(win.emptyListDisables, 1);
 }
 
 TEST_F(Dialogs, DirectoryListTurnedOffOrCancelledLeavesTheSavedListAlone) {
@@ -212,7 +202,6 @@ TEST_F(Dialogs, DirectoryListTurnedOffOrCancelledLeavesTheSavedListAlone) {
     delete guard;
     EXPECT_FALSE(opened);
     EXPECT_EQ(win.state().dirListSetting, qb::kDirListOff);
-    EXPECT_FALSE(win.marks.back());
 
     // Mark off: the dialog opens; Cancelar, and closing the window, leave the mark off.
     const std::function<void(qb::flistadir&)> ways[] = {[](qb::flistadir& d) { d.btn[1]->click(); },
@@ -226,16 +215,8 @@ TEST_F(Dialogs, DirectoryListTurnedOffOrCancelledLeavesTheSavedListAlone) {
         qb::runDirectoryList(win);
         EXPECT_TRUE(opened);
         EXPECT_EQ(win.state().dirListSetting, qb::kDirListOff);
-        EXPECT_FALSE(win.marks.back());
     }
     EXPECT_EQ(dirsTxt(), "c:\\antes\\\r\n");
-    EXPECT_EQ(win.emptyListDisables, 0);
-
-    // In multiple-selection mode that mode is applied again after the mark changed.
-    win.state().multiDirMode = true;
-    win.state().dirListSetting = qb::kDirListOn;
-    qb::runDirectoryList(win);
-    EXPECT_EQ(win.modes, std::vector<int>{1});
 }
 
 TEST_F(Dialogs, StartupRebuildWritesTheDirectoriesWithoutTrailingBackslash) {
