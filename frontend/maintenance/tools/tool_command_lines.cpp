@@ -40,9 +40,9 @@ constexpr std::array<UnpackerRow, 5> kUnpackers{{
 }};
 
 constexpr std::array<ConverterRow, 2> kConverters{{
-    // id              name     program        configuration     vex    status text                                                    last line of the invalid-extension message
-    {Converter::Rcvt,  "Rcvt",  &S::pathRcvt,  &S::pathRcvtCfg,  false, "Quillbox convertira el siguiente archivo a formato RAR : ", "debe ser arj, lzh, rar o zip."},
-    {Converter::Rearj, "Rearj", &S::pathRearj, &S::pathRearjCfg, true,  "Quillbox convertira el siguiente archivo a formato ARJ : ", "debe ser arj, lzh, vex, rar o zip."},
+    // id              name     program        configuration     vex    status text
+    {Converter::Rcvt,  "Rcvt",  &S::pathRcvt,  &S::pathRcvtCfg,  false, "Quillbox convertira el siguiente archivo a formato RAR : "},
+    {Converter::Rearj, "Rearj", &S::pathRearj, &S::pathRearjCfg, true,  "Quillbox convertira el siguiente archivo a formato ARJ : "},
 }};
 
 constexpr std::array<SortKeyRow, kSortKeyCount> kSortKeys{{

@@ -49,12 +49,11 @@ enum class Converter { Rcvt, Rearj };
 
 struct ConverterRow {
     Converter id;
-    const char* name;         // the program's name ("Rcvt")
-    PathField program;        // its path
-    PathField configuration;  // its configuration file, only tested for being set
-    bool convertsVex;         // whether it takes .vex archives
-    const char* statusText;   // put before the archive in the status bar
-    const char* invalidLine4; // last line of its invalid-extension message
+    const char* name;        // the program's name ("Rcvt")
+    PathField program;       // its path
+    PathField configuration; // its configuration file, only tested for being set
+    bool convertsVex;        // whether it takes .vex archives
+    const char* statusText;  // put before the archive in the status bar
 };
 std::span<const ConverterRow> converterTable();
 const ConverterRow& converterRow(Converter c);
