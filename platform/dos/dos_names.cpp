@@ -61,24 +61,24 @@ template <typename F> std::string mapCase(std::string_view s, F f) {
     return encodeUtf8(*cps);
 }
 
-bool globMatch(std::u32string_view p, std::u32string_view n) {
+template <typename View> bool globMatch(View p, View n) {
     std::size_t pi = 0, ni = 0;
-    std::size_t starP = std::u32string_view::npos, starN = 0;
+    std::size_t starP = View::npos, starN = 0;
     while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni])) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
             ++pi;
             ++ni;
-        } else if (pi < p.size() && p[pi] == U'*') {
+        } else if (pi < p.size() && p[pi] == '*') {
             starP = pi++;
             starN = ni;
-        } else if (starP != std::u32string_view::npos) {
+        } else if (starP != View::npos) {
             pi = starP + 1;
             ni = ++starN;
         } else {
             return false;
         }
     }
-    while (pi < p.size() && p[pi] == U'*')
+    while (pi < p.size() && p[pi] == '*')
         ++pi;
     return pi == p.size();
 }
@@ -94,6 +94,27 @@ std::u32string folded(std::string_view s) {
     for (char32_t& c : *cps)
         c = lowerCodePoint(c);
     return *cps;
+}
+
+// The DOS match over folded pattern and name, as code points or, for ASCII, as bytes.
+template <typename View> bool dosMatch(View p, View n) {
+    if (globMatch(p, n))
+        return true;
+    // DOS: "NAME.*" also matches "NAME" without an extension, and "NAME." matches only names without one.
+    if (n.find('.') == View::npos) {
+        if (p.size() >= 2 && p[p.size() - 2] == '.' && p.back() == '*')
+            return globMatch(p.substr(0, p.size() - 2), n);
+        if (!p.empty() && p.back() == '.')
+            return globMatch(p.substr(0, p.size() - 1), n);
+    }
+    return false;
+}
+
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -142,16 +163,19 @@ bool isDosName(std::string_view hostName) {
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
     const std::u32string p = folded(pattern);
     const std::u32string n = folded(name);
-    if (globMatch(p, n))
-        return true;
-    // DOS: "NAME.*" also matches "NAME" without an extension, and "NAME." matches only names without one.
-    if (n.find(U'.') == std::u32string::npos) {
-        if (p.size() >= 2 && p.ends_with(U".*"))
-            return globMatch(std::u32string_view(p).substr(0, p.size() - 2), n);
-        if (!p.empty() && p.back() == U'.')
-            return globMatch(std::u32string_view(p).substr(0, p.size() - 1), n);
-    }
-    return false;
+    return dosMatch(std::u32string_view(p), std::u32string_view(n));
+}
+
+bool wildcardMatchLower(std::string_view lowerPattern, std::string_view lowerName) {
+    // In an ASCII name every byte is one character, and a multi-byte character of the pattern can
+    // never equal one of its bytes, so the byte match gives the code-point answer.
+    if (isAscii(lowerName))
+        return dosMatch(lowerPattern, lowerName);
+    const auto p = decodeUtf8(lowerPattern);
+    const auto n = decodeUtf8(lowerName);
+    if (!p || !n)
+        return wildcardMatch(lowerPattern, lowerName);
+    return dosMatch(std::u32string_view(*p), std::u32string_view(*n));
 }
 
 std::uint8_t attributesOf(const fs::path& hostPath, const fs::file_status& status) {

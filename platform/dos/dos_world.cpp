@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -518,7 +520,7 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern) const {
     return find(dosPattern, AttrReadOnly | AttrHidden | AttrSystem | AttrDirectory | AttrArchive);
 }
 
-Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint8_t attributeMask) const {
+Result<World::FindTarget> World::findTarget(std::string_view dosPattern) const {
     // Split the last component (the pattern) from the directory part before "." and ".." are applied.
     std::size_t cut = 0;
     if (dosPattern.size() >= 2 && dosPattern[1] == ':' && isDriveLetter(dosPattern[0]))
@@ -546,9 +548,17 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
     std::error_code ec;
     if (r->existing != p.comps.size() || !fs::is_directory(r->host, ec))
         return Err::PathNotFound;
+    return FindTarget{std::move(r->host), std::move(pattern)};
+}
 
+Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint8_t attributeMask) const {
+    auto target = findTarget(dosPattern);
+    if (!target)
+        return target.error();
+    const std::string& pattern = target->pattern;
+    std::error_code ec;
     std::vector<DirEntry> out;
-    auto it = fs::directory_iterator(r->host, ec);
+    auto it = fs::directory_iterator(target->hostDir, ec);
     if (ec)
         return errFromCode(ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -591,6 +601,168 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
     for (const auto& k : keys)
         sorted.push_back(std::move(out[k.second]));
     return sorted;
+}
+
+namespace {
+
+// What the directory read says about an entry: a file, a directory, something else (left out), or
+// unknown until a stat follows it (symbolic links, file systems that do not report types).
+enum class Kind { File, Directory, Other, Unknown };
+
+Kind kindOf(unsigned char dType) {
+    switch (dType) {
+    case DT_REG:
+        return Kind::File;
+    case DT_DIR:
+        return Kind::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return Kind::Unknown;
+    default:
+        return Kind::Other; // pipes, sockets, devices
+    }
+}
+
+// isDosName without decoding for the common all-ASCII name.
+bool isDosNameFast(std::string_view name) {
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80)
+            return isDosName(name);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+        switch (c) {
+        case '<':
+        case '>':
+        case '|':
+        case '"':
+        case '*':
+        case '?':
+        case '\\':
+        case '/':
+        case ':':
+            return false;
+        default:
+            break;
+        }
+    }
+    return !name.empty();
+}
+
+// Appends lower(name) to out, byte by byte for ASCII names.
+void appendLower(std::string& out, std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += lower(name);
+            return;
+        }
+    for (char c : name)
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+}
+
+// The first eight bytes of a string as a number that orders as the bytes do (zero-padded; names
+// hold no zero byte, so a shorter name still sorts before a longer one with the same start).
+std::uint64_t sortPrefix(std::string_view s) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        k = (k << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return k;
+}
+
+// Closes a directory stream on every way out.
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+} // namespace
+
+Result<NameList> World::findNames(std::string_view dosPattern, std::uint8_t attributeMask) const {
+    auto target = findTarget(dosPattern);
+    if (!target)
+        return target.error();
+    const std::string lowerPattern = lower(target->pattern);
+    const bool matchAll = lowerPattern == "*.*" || lowerPattern == "*";
+
+    // The directory is read with readdir rather than std::filesystem::directory_iterator: the
+    // iterator builds a full path object for every entry, which is most of the cost of a large
+    // directory, and it offers no stat relative to the open directory.
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(target->hostDir.c_str()));
+    if (!dir)
+        return errFromErrno(errno);
+    const int dirFd = ::dirfd(dir.get());
+
+    NameList out;
+    struct Keyed {
+        std::uint64_t prefix;
+        NameList::Entry entry;
+    };
+    std::vector<Keyed> keyed;
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir.get());
+        if (!d) {
+            if (errno != 0)
+                return errFromErrno(errno);
+            break;
+        }
+        const std::string_view name(d->d_name);
+        if (name == "." || name == ".." || !isDosNameFast(name))
+            continue;
+        const bool hidden = name[0] == '.';
+        if (hidden && !(attributeMask & AttrHidden))
+            continue;
+        Kind kind = kindOf(d->d_type);
+        if (kind == Kind::Other || (kind == Kind::Directory && !(attributeMask & AttrDirectory)))
+            continue;
+
+        const std::size_t lowerAt = out.lowerNames.size();
+        appendLower(out.lowerNames, name);
+        const std::string_view lowerName = std::string_view(out.lowerNames).substr(lowerAt);
+        if (!matchAll && !wildcardMatchLower(lowerPattern, lowerName)) {
+            out.lowerNames.resize(lowerAt);
+            continue;
+        }
+        if (kind == Kind::Unknown) {
+            // Follow the link as find() does: a dangling link or one to a pipe is left out.
+            struct stat sb {};
+            if (::fstatat(dirFd, d->d_name, &sb, 0) != 0)
+                kind = Kind::Other;
+            else
+                kind = S_ISREG(sb.st_mode) ? Kind::File : S_ISDIR(sb.st_mode) ? Kind::Directory : Kind::Other;
+            if (kind == Kind::Other || (kind == Kind::Directory && !(attributeMask & AttrDirectory))) {
+                out.lowerNames.resize(lowerAt);
+                continue;
+            }
+        }
+        NameList::Entry e;
+        e.nameAt = out.names.size();
+        e.nameSize = static_cast<std::uint32_t>(name.size());
+        e.lowerAt = lowerAt;
+        e.lowerSize = static_cast<std::uint32_t>(lowerName.size());
+        e.attributes = static_cast<std::uint8_t>((kind == Kind::Directory ? AttrDirectory : AttrArchive) |
+                                                 (hidden ? AttrHidden : 0));
+        out.names.append(name);
+        keyed.push_back({sortPrefix(lowerName), e});
+    }
+
+    // find()'s order: lower-case names as bytes, then the host names. The prefix decides most
+    // comparisons without touching the name buffers.
+    const std::string_view lowerAll(out.lowerNames);
+    const std::string_view namesAll(out.names);
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const auto la = lowerAll.substr(a.entry.lowerAt, a.entry.lowerSize);
+        const auto lb = lowerAll.substr(b.entry.lowerAt, b.entry.lowerSize);
+        if (la != lb)
+            return la < lb;
+        return namesAll.substr(a.entry.nameAt, a.entry.nameSize) <
+               namesAll.substr(b.entry.nameAt, b.entry.nameSize);
+    });
+    out.entries.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        out.entries.push_back(k.entry);
+    return out;
 }
 
 std::string deviceName(std::string_view dosPath) {

@@ -42,6 +42,33 @@ struct DirEntry {
     std::time_t modified = 0;
 };
 
+// The entries of a directory listing without sizes, times or the read-only bit: names in two flat
+// buffers (as the host holds them and in lower case), one small record per entry, so a listing of
+// 100,000 entries makes a handful of allocations instead of several per entry.
+struct NameList {
+    struct Entry {
+        std::size_t nameAt = 0;  // offset of the host name in names
+        std::size_t lowerAt = 0; // offset of its lower-case form in lowerNames
+        std::uint32_t nameSize = 0;
+        std::uint32_t lowerSize = 0;
+        std::uint8_t attributes = 0; // AttrDirectory, AttrHidden, AttrArchive; never AttrReadOnly
+    };
+    std::string names;
+    std::string lowerNames;
+    std::vector<Entry> entries;
+
+    std::size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    std::string_view name(std::size_t i) const {
+        return std::string_view(names).substr(entries[i].nameAt, entries[i].nameSize);
+    }
+    // lower(name(i)), computed once while reading.
+    std::string_view lowerName(std::size_t i) const {
+        return std::string_view(lowerNames).substr(entries[i].lowerAt, entries[i].lowerSize);
+    }
+    std::uint8_t attributes(std::size_t i) const { return entries[i].attributes; }
+};
+
 // The prefix: $QUILLBOX_HOME, else $XDG_DATA_HOME/quillbox, else ~/.local/share/quillbox.
 fs::path defaultPrefix();
 
@@ -141,6 +168,12 @@ public:
     // directories only when attributeMask holds each of those attributes they carry (0 = plain files).
     Result<std::vector<DirEntry>> find(std::string_view dosPattern, std::uint8_t attributeMask) const;
 
+    // find(dosPattern, attributeMask) for callers that need only names and kinds (the file list):
+    // the same entries in the same order, but no size, time or read-only bit, so an entry costs no
+    // system call when the directory read tells its type (a symbolic link or an unknown type is
+    // followed with one stat; entries the mask leaves out by name or type are never looked at).
+    Result<NameList> findNames(std::string_view dosPattern, std::uint8_t attributeMask) const;
+
     // Looks up a program as the batch interpreter does: a name with a drive or directory is taken as
     // it is; a bare name is looked for in the current directory, then in each directory of
     // pathVariable (DOS PATH, ";" separated). A name without extension tries .COM, .EXE and .BAT in
@@ -170,6 +203,12 @@ private:
     std::string storedDir(char letter) const;
     Err checkDrive(char letter) const;
     Result<Resolved> resolve(char drive, const std::vector<std::string>& comps) const;
+    struct FindTarget {
+        fs::path hostDir;
+        std::string pattern;
+    };
+    // The host directory and the pattern of a find-first argument, with find()'s errors.
+    Result<FindTarget> findTarget(std::string_view dosPattern) const;
 
     fs::path prefix_;
     DriveMap drives_;
@@ -195,6 +234,9 @@ std::string deviceName(std::string_view dosPath);
 // DOS wildcard match of a name against a pattern (* and ?, case-insensitive, "*.*" matches all).
 // "NAME.*" also matches "NAME" without extension; a pattern ending in "." matches names without one.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
+// wildcardMatch for a pattern and a name that are both in lower case already (lower()): the same
+// answer without folding either again, and without allocating for ASCII names.
+bool wildcardMatchLower(std::string_view lowerPattern, std::string_view lowerName);
 
 // DOS attributes of a host file: directory from the file type; hidden for names starting with ".";
 // read-only when this process may not write it (access(W_OK): so a root process sees no read-only

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using qbtest::writeFile;
@@ -142,6 +144,24 @@ TEST_F(WorldWidgets, FileListShowsPlainFilesInLowerCaseAndOrder) {
         EXPECT_EQ(names.value(), c.expected) << c.pattern;
     }
     EXPECT_FALSE(qb::listPlainFiles(world, QStringLiteral("C:\\NOHAY"), QStringLiteral("*.*")).ok());
+}
+
+TEST_F(WorldWidgets, FileListFollowsLinksToFilesAndLeavesOutEverythingElse) {
+    namespace fs = std::filesystem;
+    const auto dir = home.driveC() / "MEZCLA";
+    for (const char* name : {"real.zip", "REAL.ZIP", "Real.Zip", "q|x.zip"})
+        writeFile(dir / name, "x");
+    fs::create_directories(dir / "carpeta.zip");
+    fs::create_symlink(dir / "real.zip", dir / "enlace.zip");
+    fs::create_symlink(dir / "real.zip", dir / ".oculto.zip");
+    fs::create_directory_symlink(dir / "carpeta.zip", dir / "dirlink.zip");
+    fs::create_symlink(dir / "nada.zip", dir / "roto.zip");
+    ASSERT_EQ(::mkfifo((dir / "tubo.zip").c_str(), 0600), 0);
+
+    auto names = qb::listPlainFiles(world, QStringLiteral("C:\\MEZCLA"), QStringLiteral("*.ZIP;r*.*"));
+    ASSERT_TRUE(names.ok());
+    // Names that differ only in case are all shown, each once even when two pieces match it.
+    EXPECT_EQ(names.value(), (QStringList{"enlace.zip", "real.zip", "real.zip", "real.zip"}));
 }
 
 TEST_F(WorldWidgets, DirListShowsTheWayDownAndOpensTheHighlightedEntryOnEnter) {

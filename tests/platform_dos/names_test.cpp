@@ -48,9 +48,18 @@ TEST(DosWildcard, MatchesAsDosDoes) {
         {"a?c", "abd", false},
         {"", "", true},
         {"", "x", false},
+        // "?" stands for one character, also when it takes several bytes.
+        {"?and?.*", "ÑANDÚ.DOC", true},
+        {"a?.txt", "añ.txt", true},
+        {"??.txt", "ñ.txt", false},
+        {"ñ*", "nandu", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(dos::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+        // The form for names already in lower case gives the same answers.
+        EXPECT_EQ(dos::wildcardMatchLower(dos::lower(c.pattern), dos::lower(c.name)), c.match)
+            << c.pattern << " vs " << c.name;
+    }
 }
 
 TEST(DosDevice, DeviceNamesWinInAnyDirectory) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -229,6 +230,67 @@ TEST_F(DosWorld, FindReportsAttributesAndFiltersByThem) {
               (std::vector<std::string>{"plain.txt", "Sub"}));
     EXPECT_TRUE(w.find("C:\\ATTR\\*.ZIP")->empty());
     EXPECT_EQ(w.find("C:\\NOSUCH\\*.*").error(), dos::Err::PathNotFound);
+}
+
+TEST_F(DosWorld, FindNamesListsWhatFindListsWithoutTheReadOnlyBit) {
+    dos::World w = openWorld();
+    const fs::path dir = home.driveC() / "KINDS";
+    for (const char* n : {"plain.txt", "B.TXT", "b.txt", ".hidden.txt", "año.txt", "bad|name.txt", "ctl\x01"})
+        qbtest::writeFile(dir / n, "x");
+    fs::create_directories(dir / "Sub");
+    fs::create_directories(dir / ".cache");
+    fs::create_symlink(dir / "plain.txt", dir / "linkfile.txt");
+    fs::create_directory_symlink(dir / "Sub", dir / "linkdir");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.txt");
+    fs::create_symlink(dir / "pipe.txt", dir / "linkpipe.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+
+    using Listed = std::vector<std::pair<std::string, int>>;
+    const auto viaNames = [](const dos::NameList& l) {
+        Listed out;
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l.lowerName(i), dos::lower(l.name(i)));
+            out.emplace_back(std::string(l.name(i)), l.attributes(i));
+        }
+        return out;
+    };
+    const auto viaFind = [](const std::vector<dos::DirEntry>& entries) {
+        Listed out;
+        for (const auto& e : entries)
+            out.emplace_back(e.name, e.attributes & ~dos::AttrReadOnly);
+        return out;
+    };
+    const int file = dos::AttrArchive, sub = dos::AttrDirectory;
+    // Plain files only: a link to a file is a file; links to directories, dangling links, links to
+    // pipes, pipes and names DOS cannot hold are left out. Equal lower-case names keep host order.
+    const Listed plain = {
+        {"año.txt", file}, {"B.TXT", file}, {"b.txt", file}, {"linkfile.txt", file}, {"plain.txt", file}};
+    EXPECT_EQ(viaNames(*w.findNames("C:\\KINDS\\*.*", 0)), plain);
+    EXPECT_EQ(viaNames(*w.findNames("C:\\KINDS\\*.*", dos::AttrHidden | dos::AttrDirectory)),
+              (Listed{{".cache", sub | dos::AttrHidden},
+                      {".hidden.txt", file | dos::AttrHidden},
+                      {"año.txt", file},
+                      {"B.TXT", file},
+                      {"b.txt", file},
+                      {"linkdir", sub},
+                      {"linkfile.txt", file},
+                      {"plain.txt", file},
+                      {"Sub", sub}}));
+
+    const char* patterns[] = {"C:\\KINDS\\*.*", "c:\\kinds\\*.TXT", "C:\\KINDS\\L*",   "C:\\KINDS\\?.txt",
+                              "C:\\KINDS\\",    "C:\\KINDS\\SUB",   "C:\\KINDS\\A?O.*"};
+    const std::uint8_t masks[] = {0, dos::AttrHidden, dos::AttrDirectory,
+                                  dos::AttrHidden | dos::AttrDirectory | dos::AttrSystem};
+    for (const char* p : patterns)
+        for (const std::uint8_t m : masks) {
+            auto names = w.findNames(p, m);
+            auto found = w.find(p, m);
+            ASSERT_TRUE(names.ok() && found.ok()) << p;
+            EXPECT_EQ(viaNames(*names), viaFind(*found)) << p << " mask " << int(m);
+        }
+    for (const char* p : {"C:\\NOSUCH\\*.*", "C:\\KINDS\\a<*.*", "C:\\KINDS\\plain.txt\\*.*", "Q:\\*.*"})
+        EXPECT_EQ(w.findNames(p, 0).error(), w.find(p, 0).error()) << p;
+    EXPECT_EQ(w.findNames("C:\\NOSUCH\\*.*", 0).error(), dos::Err::PathNotFound);
 }
 
 TEST_F(DosWorld, ReadOnlyMeansTheUserMayNotWrite) {

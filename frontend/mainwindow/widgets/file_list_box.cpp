@@ -11,34 +11,33 @@ dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& 
                                         const QString& pattern) {
     const QString dir = dosDir.endsWith('\\') ? dosDir : dosDir + '\\';
     // The directory is read once with "*.*" and the pattern applied here, so nothing in the
-    // pattern reaches the path that is read.
-    auto found = world.find((dir + QStringLiteral("*.*")).toStdString());
+    // pattern reaches the path that is read. A mask of 0 leaves out directories and hidden and
+    // system files; the entries come sorted by their lower-case names, the order the list shows.
+    auto found = world.findNames((dir + QStringLiteral("*.*")).toStdString(), 0);
     if (!found)
         return found.error();
 
     std::vector<std::string> pieces;
+    bool matchAll = false;
     for (const QString& piece : pattern.split(';', Qt::SkipEmptyParts)) {
         const QString p = piece.trimmed();
         if (p.isEmpty() || p.contains('\\') || p.contains('/') || p.contains(':'))
             continue;
-        pieces.push_back(p.toStdString());
+        pieces.push_back(dos::lower(p.toStdString()));
+        matchAll = matchAll || pieces.back() == "*.*" || pieces.back() == "*";
     }
 
-    std::vector<std::string> names;
-    names.reserve(found.value().size());
-    for (const dos::DirEntry& e : found.value()) {
-        if (e.attributes & (dos::AttrDirectory | dos::AttrHidden | dos::AttrSystem))
-            continue;
-        const bool match = std::any_of(pieces.begin(), pieces.end(),
-                                       [&](const std::string& p) { return dos::wildcardMatch(p, e.name); });
-        if (match)
-            names.push_back(dos::lower(e.name));
-    }
-    std::sort(names.begin(), names.end());
+    const dos::NameList& list = found.value();
     QStringList out;
-    out.reserve(qsizetype(names.size()));
-    for (const std::string& n : names)
-        out.append(QString::fromStdString(n));
+    out.reserve(qsizetype(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string_view name = list.lowerName(i);
+        const bool match = matchAll || std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) {
+                               return dos::wildcardMatchLower(p, name);
+                           });
+        if (match)
+            out.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
     return out;
 }
 
