@@ -145,7 +145,12 @@ TEST_F(ExtractCommand, ArjExtractsEveryMemberWithoutAClick) {
         EXPECT_TRUE(d->txtcontra->isEnabled());
         EXPECT_EQ(d->txtcontra->echoMode(), QLineEdit::Password);
         EXPECT_FALSE(d->PosDes->isEnabled());
-        EXPECT_EQ(d->helpTopic(), 1020);
+        std::vector<int> helpAsked;
+        const qb::HelpHandler old =
+            qb::setHelpHandler([&](QWidget*, int context) { helpAsked.push_back(context); });
+        d->btn[2]->click();
+        qb::setHelpHandler(old);
+        EXPECT_EQ(helpAsked, std::vector<int>{1020});
         EXPECT_EQ(d->extractOptions(), QStringLiteral(" "));
         EXPECT_TRUE(d->btn[0]->isEnabled());
         d->txthacia->setText(QStringLiteral("c:\\out"));
