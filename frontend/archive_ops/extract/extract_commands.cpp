@@ -23,7 +23,7 @@ void startExtract(MainWindowApi& w) {
 
     const ExtractPieces* row = nullptr;
     if (t.status == GateStatus::Passed) {
-        row = extractPieces(*archiverByName(t.archiver));
+        row = extractPiecesByName(t.archiver);
     } else {
         // An extension that names no decompressor: the user chooses one, and the listing waits for the
         // answer (the choice window is modal).
