@@ -250,6 +250,23 @@ TEST_F(MainWindowTools, SortWindowKeepsTheKeyAndPutsArjBesideArjsort) {
     qbtest::writeFile(home.driveC() / "DOCS" / "cartas.arj", "x");
     load({{QStringLiteral("Arj"), QStringLiteral("C:\\ARJ\\ARJ.EXE")},
           {QStringLiteral("Arjsort"), QStringLiteral("C:\\ARJ\\UTIL\\ARJSORT.EXE")}});
+    // Right after the list was filled no entry is current: the utilities do nothing at all.
+    win->List1->setSelected(0, true);
+    bool opened = false;
+    for (Command c : {Command::Arjsort, Command::Rcvt, Command::Rearj}) {
+        // A window opened by the command would be closed by this; otherwise it fires afterwards.
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        win->runCommand(c);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(messages.shown().empty());
+
     click(QStringLiteral("cartas.arj"));
     bool noneShown = false;
     bool arjThereDuringJob = false;
