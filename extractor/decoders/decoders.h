@@ -11,7 +11,8 @@
 //     Bytes not consumed must be offered again, first, in the next call (a decoder that stops because the
 //     output room is used up may leave part of its input unread, including a byte it has begun to read);
 //   - output/outputCount: the room for expanded bytes (the extractor offers 501 to 4,096); on return
-//     outputCount holds the bytes produced;
+//     outputCount holds the bytes produced. The room past them may hold scratch bytes after the call
+//     (method 10 copies strings in blocks of 16 bytes while they fit the room);
 //   - lastBlock: 1 when no compressed byte of this member follows this input. A decoder that runs out of
 //     input with lastBlock 1 ends the member with what it has produced (result kDecodeComplete);
 //   - result: kDecodeComplete (1) when the member is complete, kDecodeMore (0) when the caller must call

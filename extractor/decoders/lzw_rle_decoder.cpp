@@ -2,17 +2,28 @@
 // string stack and passed through a run-length stage. The whole state lives in the caller's work area:
 //
 //   offset 0       34 bytes   LzwState (the fields below, resume point last)
-//   offset 34      7,936      string stack
+//   offset 34      7,936      string stack: a string is expanded from its last byte down towards offset
+//                             34, so the stackDepth bytes still to pass on lie in order just below
+//                             offset 7,970 (the next one at 7,970 - stackDepth)
 //   offset 7,970   15,872     prefix: signed 16-bit, indexed by code
 //   offset 23,842  7,936      suffix
 //   offset 31,778  7,936      usage counters
 //   offset 39,714  500        history ring of "was a dictionary code" flags
 //
-// The work area is only touched through byte copies, so the caller need not align it.
+// The work area is only touched through byte copies, so the caller need not align it. With SSE2 the
+// replacement scan and the copy of plain bytes work 16 bytes at a time; they may read up to 15 bytes past
+// the end of the stack or of the usage counters (still inside the work area), and the copy may write
+// scratch bytes into the output room past the bytes it reports (never past the room).
 #include "extractor/decoders/decoders.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) && !defined(VEX_LZW_NO_SIMD)
+#include <emmintrin.h>
+#define VEX_LZW_SSE2 1
+#endif
 
 namespace vex {
 namespace {
@@ -52,6 +63,9 @@ constexpr std::size_t kSuffixOffset = kPrefixOffset + 2 * kTableEntries;
 constexpr std::size_t kUsageOffset = kSuffixOffset + kTableEntries;
 constexpr std::size_t kHistoryOffset = kUsageOffset + kTableEntries;
 static_assert(kHistoryOffset + kHistorySize == kWorkAreaSize);
+// The 16-byte reads past the stack land in the prefix table, those past the last usage counter in the
+// history ring.
+static_assert(kHistorySize >= 15);
 
 // Where an interrupted call continues.
 enum Resume : std::uint16_t {
@@ -61,75 +75,139 @@ enum Resume : std::uint16_t {
     kFinished = 3,     // the member is complete; further calls produce nothing
 };
 
-std::uint16_t widthLimitFor(int codeWidth, int flagMode) {
-    return static_cast<std::uint16_t>((1 << codeWidth) - (flagMode ? 0 : 256));
+unsigned widthLimitFor(unsigned codeWidth, unsigned flagMode) {
+    return (1u << codeWidth) - (flagMode ? 0 : 256);
 }
 
-class LzwTables {
-public:
-    explicit LzwTables(std::uint8_t* workArea)
-        : stack(workArea + kStackOffset), prefixBytes_(workArea + kPrefixOffset),
-          suffix(workArea + kSuffixOffset), usage(workArea + kUsageOffset),
-          history(workArea + kHistoryOffset) {}
+int loadPrefix(const std::uint8_t* prefixBytes, std::ptrdiff_t k) {
+    std::int16_t v;
+    std::memcpy(&v, prefixBytes + 2 * k, 2);
+    return v;
+}
 
-    int prefix(int k) const {
-        std::int16_t v;
-        std::memcpy(&v, prefixBytes_ + 2 * k, 2);
-        return v;
+void storePrefix(std::uint8_t* prefixBytes, int k, int v) {
+    const auto s = static_cast<std::int16_t>(v);
+    std::memcpy(prefixBytes + 2 * k, &s, 2);
+}
+
+// The next 8 input bytes as a number, the first byte lowest.
+std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap64(v);
     }
-    void setPrefix(int k, int v) {
-        const auto s = static_cast<std::int16_t>(v);
-        std::memcpy(prefixBytes_ + 2 * k, &s, 2);
-    }
+    return v;
+}
 
-    std::uint8_t* stack;
+#ifdef VEX_LZW_SSE2
+// loadu(kLeadingLanes + 16 - n): the first n byte lanes all ones, the others zero (n from 0 to 16).
+alignas(16) constexpr std::uint8_t kLeadingLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-private:
-    std::uint8_t* prefixBytes_;
+__m128i leadingLanes(unsigned n) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 16 - n));
+}
+#endif
 
-public:
-    std::uint8_t* suffix;
-    std::uint8_t* usage;
-    std::uint8_t* history;
-};
-
-// Expands `code` onto the stack (last byte at the bottom, first byte on top) and sets firstByte. Returns
-// false when the prefix chain does not end within the stack: only a loop of links in damaged data does
-// that, since a chain that ends visits every slot at most once.
-bool expandCode(LzwState& s, LzwTables& t) {
-    int k = s.code;
-    int depth = 0;
-    std::uint8_t* const stack = t.stack;
-    const unsigned top = s.topCode;
-    // k from 1 to topCode is an assigned slot; the walk ends at a literal (k < 0) or, in damaged data, at
-    // a code not yet assigned, which stands for the single byte 0xFF as a first byte too.
-    while (static_cast<unsigned>(k - 1) < top) {
-        if (depth == kStackSize - 1) {
-            return false;
+// Copies the bytes of src[0, n) that come before its first 0x90 to dst and returns how many they are.
+// roomLeft is the room at dst (n <= roomLeft).
+[[gnu::always_inline]] inline std::size_t copyPlainBytes(std::uint8_t* dst, const std::uint8_t* src,
+                                                         std::size_t n, std::size_t roomLeft) {
+#ifdef VEX_LZW_SSE2
+    if (((n + 15) & ~std::size_t{15}) <= roomLeft) {
+        // Whole blocks of 16: the bytes past n are scratch in the room.
+        const __m128i escape = _mm_set1_epi8(static_cast<char>(kRunEscape));
+        for (std::size_t off = 0;; off += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + off));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + off), v);
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escape)));
+            if (hits) {
+                return std::min(n, off + static_cast<std::size_t>(std::countr_zero(hits)));
+            }
+            if (off + 16 >= n) {
+                return n;
+            }
         }
-        t.usage[k] = 4;
-        stack[depth++] = t.suffix[k];
-        k = t.prefix(k);
     }
-    if (k > 0) {
-        k = -0xFF - 1;
+#else
+    (void)roomLeft;
+#endif
+    std::size_t k = 0;
+    while (k < n && src[k] != kRunEscape) {
+        dst[k] = src[k];
+        ++k;
     }
-    const auto first = static_cast<std::uint8_t>(-k - 1);
-    stack[depth++] = first;
-    s.firstByte = first;
-    s.stackDepth = static_cast<std::uint16_t>(depth);
-    return true;
+    return k;
 }
 
 // Slot for the next entry once the dictionary is full: the first slot, from scanPos + 1 round to scanPos,
 // whose usage is below all seen before; every visited counter drops by one and the scan stops early at
 // a counter that reaches 0.
-int replacementSlot(LzwState& s, LzwTables& t) {
-    std::uint8_t* const usage = t.usage;
-    const int stop = s.scanPos;
+[[gnu::always_inline]] inline int replacementSlot(std::uint8_t* usage, unsigned& scanPos) {
+    const unsigned stop = scanPos;
+#ifdef VEX_LZW_SSE2
+    // Sixteen counters at a time. The visited ones end at the first counter of 1 (it reaches 0) or at
+    // stop. A 0 is the smallest value there is and a 1 the next, so the first counter of at most 1
+    // decides a block that has one; only a block of counters of 2 or more needs its smallest value.
+    const __m128i one = _mm_set1_epi8(1);
+    unsigned best = 257;
+    unsigned slot = 1;
+    unsigned i = stop == kMaxCode ? 1 : stop + 1; // next slot to visit
+    unsigned left = kMaxCode;                     // slots still to visit, stop included
+    for (;;) {
+        const unsigned n = std::min({16u, unsigned{kMaxCode} + 1 - i, left});
+        const unsigned inRange = (1u << n) - 1;
+        auto* const at = reinterpret_cast<__m128i*>(usage + i);
+        const __m128i v = _mm_loadu_si128(at);
+        const auto ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one))) & inRange;
+        const auto low =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, one), v))) & inRange;
+        unsigned visited = n;
+        if (ones) {
+            const auto j = static_cast<unsigned>(std::countr_zero(ones));
+            const auto f = static_cast<unsigned>(std::countr_zero(low)); // a 0 before j, or j itself
+            visited = j + 1;
+            const unsigned value = f < j ? 0 : 1;
+            if (value < best) {
+                best = value;
+                slot = i + f;
+            }
+        } else if (low) {
+            if (best > 0) {
+                best = 0;
+                slot = i + static_cast<unsigned>(std::countr_zero(low));
+            }
+        } else if (best > 2) {
+            // Lanes past n read as 255, which never beats a lane before them.
+            const __m128i x = _mm_or_si128(v, _mm_andnot_si128(leadingLanes(n), _mm_set1_epi8(-1)));
+            __m128i m = _mm_min_epu8(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2)));
+            m = _mm_min_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+            m = _mm_min_epu8(m, _mm_or_si128(_mm_srli_epi32(m, 16), _mm_slli_epi32(m, 16)));
+            m = _mm_min_epu8(m, _mm_or_si128(_mm_srli_epi16(m, 8), _mm_slli_epi16(m, 8)));
+            const auto smallest = static_cast<unsigned>(_mm_cvtsi128_si32(m)) & 0xFF;
+            if (smallest < best) {
+                best = smallest;
+                const auto where = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, m)));
+                slot = i + static_cast<unsigned>(std::countr_zero(where));
+            }
+        }
+        // The visited counters drop by one (adding all ones); the others are stored back unchanged.
+        _mm_storeu_si128(at, _mm_add_epi8(v, leadingLanes(visited)));
+        i += visited;
+        left -= visited;
+        if (ones || left == 0) {
+            scanPos = i - 1;
+            return static_cast<int>(slot);
+        }
+        if (i > kMaxCode) {
+            i = 1;
+        }
+    }
+#else
     int best = 257;
     int slot = 1;
-    int i = stop;
+    int i = static_cast<int>(stop);
     do {
         i = i == kMaxCode ? 1 : i + 1;
         const int u = usage[i];
@@ -140,37 +218,182 @@ int replacementSlot(LzwState& s, LzwTables& t) {
         if (u == 1) {
             break;
         }
-    } while (i != stop);
-    s.scanPos = static_cast<std::uint16_t>(i);
+    } while (i != static_cast<int>(stop));
+    scanPos = static_cast<unsigned>(i);
     return slot;
+#endif
+}
+
+// Expands code from its last byte down to just below end and returns where its first byte went, or
+// nullptr when the prefix links do not end within the stack. k from 1 to topCode is an assigned slot;
+// the walk ends at a literal (k < 0) or, in damaged data, at a code not yet assigned, which stands for
+// the single byte 0xFF as a first byte too. A chain that ends visits every slot at most once, so only a
+// loop of links in damaged data fills the stack.
+[[gnu::always_inline]] inline std::uint8_t* expandCode(int code, unsigned topCode, std::uint8_t* workArea,
+                                                       unsigned& firstByte) {
+    std::uint8_t* const end = workArea + kStackOffset + kStackSize;
+    std::uint8_t* const full = end - (kStackSize - 1);
+    std::uint8_t* p = end;
+    std::ptrdiff_t k = code;
+    while (static_cast<std::size_t>(k - 1) < topCode) {
+        if (p == full) {
+            return nullptr;
+        }
+        workArea[kUsageOffset + k] = 4;
+        *--p = workArea[kSuffixOffset + k];
+        k = loadPrefix(workArea + kPrefixOffset, k);
+    }
+    if (k > 0) {
+        k = -0xFF - 1;
+    }
+    firstByte = static_cast<unsigned>(-k - 1);
+    *--p = static_cast<std::uint8_t>(firstByte);
+    return p;
 }
 
 // Defines the entry "string of prevCode + firstByte of code" after code has been expanded.
-void defineEntry(LzwState& s, LzwTables& t) {
-    const int dictionaryCode = s.code > 0 ? 1 : 0;
-    s.dictCount = static_cast<std::uint16_t>(s.dictCount + dictionaryCode - t.history[s.historyPos]);
-    t.history[s.historyPos] = static_cast<std::uint8_t>(dictionaryCode);
-    s.historyPos = static_cast<std::uint16_t>(s.historyPos == kHistorySize - 1 ? 0 : s.historyPos + 1);
+struct Dictionary {
+    unsigned codeWidth, flagMode, widthLimit, topCode, scanPos, dictCount, historyPos;
 
-    const int wantedMode = s.dictCount < kModeThreshold ? 1 : 0;
-    if (wantedMode != s.flagMode) {
-        s.flagMode = static_cast<std::uint8_t>(wantedMode);
-        s.widthLimit = widthLimitFor(s.codeWidth, s.flagMode);
-    }
+    [[gnu::always_inline]] void define(std::uint8_t* workArea, int code, int prevCode, unsigned firstByte) {
+        std::uint8_t* const history = workArea + kHistoryOffset;
+        const unsigned dictionaryCode = code > 0 ? 1 : 0;
+        dictCount = (dictCount + dictionaryCode - history[historyPos]) & 0xFFFF;
+        history[historyPos] = static_cast<std::uint8_t>(dictionaryCode);
+        historyPos = historyPos == kHistorySize - 1 ? 0 : historyPos + 1;
 
-    int slot;
-    if (s.topCode < kMaxCode) {
-        slot = ++s.topCode;
-        if (s.topCode >= s.widthLimit) {
-            ++s.codeWidth;
-            s.widthLimit = widthLimitFor(s.codeWidth, s.flagMode);
+        const unsigned wantedMode = dictCount < kModeThreshold ? 1 : 0;
+        if (wantedMode != flagMode) {
+            flagMode = wantedMode;
+            widthLimit = widthLimitFor(codeWidth, flagMode);
         }
-    } else {
-        slot = replacementSlot(s, t);
+        int slot;
+        if (topCode < kMaxCode) {
+            slot = static_cast<int>(++topCode);
+            if (topCode >= widthLimit) {
+                ++codeWidth;
+                widthLimit = widthLimitFor(codeWidth, flagMode);
+            }
+        } else {
+            slot = replacementSlot(workArea + kUsageOffset, scanPos);
+        }
+        storePrefix(workArea + kPrefixOffset, slot, prevCode);
+        workArea[kSuffixOffset + static_cast<unsigned>(slot)] = static_cast<std::uint8_t>(firstByte);
+        workArea[kUsageOffset + static_cast<unsigned>(slot)] = 2;
     }
-    t.setPrefix(slot, s.prevCode);
-    t.suffix[slot] = static_cast<std::uint8_t>(s.firstByte);
-    t.usage[slot] = 2;
+
+    void load(const LzwState& s) {
+        codeWidth = s.codeWidth;
+        flagMode = s.flagMode;
+        widthLimit = s.widthLimit;
+        topCode = s.topCode;
+        scanPos = s.scanPos;
+        dictCount = s.dictCount;
+        historyPos = s.historyPos;
+    }
+    void save(LzwState& s) const {
+        s.codeWidth = static_cast<std::uint8_t>(codeWidth);
+        s.flagMode = static_cast<std::uint8_t>(flagMode);
+        s.widthLimit = static_cast<std::uint16_t>(widthLimit);
+        s.topCode = static_cast<std::uint16_t>(topCode);
+        s.scanPos = static_cast<std::uint16_t>(scanPos);
+        s.dictCount = static_cast<std::uint16_t>(dictCount);
+        s.historyPos = static_cast<std::uint16_t>(historyPos);
+    }
+};
+
+// How the run of whole codes below stopped.
+enum class FastStop {
+    kFewInput, // fewer than 8 input bytes left: the byte-wise reader takes over
+    kWriter,   // the string needs the run-length stage or does not fit: the writer takes over
+    kRoomFull, // a string filled the room exactly
+    kEnd,      // the end code, or a loop of links: the member is complete
+};
+
+// The common case, whole codes while 8 input bytes are at hand: read a code from a 64-bit window,
+// expand it, define the entry and copy the string when it holds no 0x90 and fits the room with its
+// 16-byte blocks. Works on local copies of the state so that the table stores do not force it back to
+// memory. Starts and ends at the beginning of a code (resume kReadSelector), except that kWriter leaves
+// the string on the stack and kEnd leaves the state as it is.
+FastStop decodeWholeCodes(LzwState& s, std::uint8_t* workArea, const std::uint8_t*& inPos,
+                          const std::uint8_t* inEnd, std::uint8_t*& outPos, std::uint8_t* const outEnd) {
+    Dictionary d;
+    d.load(s);
+    unsigned bitPos = s.bitPos;
+    int prevCode = s.prevCode;
+    unsigned lastByte = s.lastByte;
+    unsigned firstByte = s.firstByte;
+    int code = s.code;
+    unsigned selector = s.selector;
+    const bool runPending = s.runPending != 0; // only the writer changes it
+    std::size_t depth = 0;
+    const std::uint8_t* ip = inPos;
+    std::uint8_t* op = outPos;
+    std::uint8_t* const stackEnd = workArea + kStackOffset + kStackSize;
+    FastStop stop = FastStop::kFewInput;
+    while (inEnd - ip >= 8) {
+        // The selector and the widest code (14 bits) behind up to 7 used bits.
+        const std::uint64_t x = load64(ip) >> bitPos;
+        unsigned used;
+        if (d.flagMode) {
+            selector = static_cast<unsigned>(x & 1);
+            const unsigned width = selector ? d.codeWidth : 8;
+            const int v = static_cast<int>((x >> 1) & ((1u << width) - 1));
+            code = selector ? v : -v - 1;
+            used = 1 + width;
+        } else {
+            code = static_cast<int>(x & ((1u << d.codeWidth) - 1)) - 256;
+            used = d.codeWidth;
+        }
+        const unsigned bits = bitPos + used;
+        ip += bits >> 3;
+        bitPos = bits & 7;
+        if (code == 0) {
+            stop = FastStop::kEnd;
+            break;
+        }
+        const std::uint8_t* const str = expandCode(code, d.topCode, workArea, firstByte);
+        if (!str) {
+            stop = FastStop::kEnd;
+            break;
+        }
+        depth = static_cast<std::size_t>(stackEnd - str);
+        if (prevCode != 0) {
+            d.define(workArea, code, prevCode, firstByte);
+        }
+        prevCode = code;
+        const auto roomLeft = static_cast<std::size_t>(outEnd - op);
+        if (runPending || ((depth + 15) & ~std::size_t{15}) > roomLeft) {
+            stop = FastStop::kWriter;
+            break;
+        }
+        const std::size_t n = copyPlainBytes(op, str, depth, roomLeft);
+        op += n;
+        if (n) {
+            lastByte = str[n - 1];
+        }
+        if (n != depth) {
+            depth -= n;
+            stop = FastStop::kWriter;
+            break;
+        }
+        depth = 0;
+        if (op == outEnd) {
+            stop = FastStop::kRoomFull;
+            break;
+        }
+    }
+    d.save(s);
+    s.bitPos = static_cast<std::uint16_t>(bitPos);
+    s.prevCode = static_cast<std::int16_t>(prevCode);
+    s.lastByte = static_cast<std::uint16_t>(lastByte);
+    s.firstByte = static_cast<std::uint16_t>(firstByte);
+    s.code = static_cast<std::int16_t>(code);
+    s.selector = static_cast<std::uint16_t>(selector);
+    s.stackDepth = static_cast<std::uint16_t>(depth);
+    inPos = ip;
+    outPos = op;
+    return stop;
 }
 
 } // namespace
@@ -192,7 +415,7 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
               std::size_t& outputCount, std::uint8_t* workArea, int lastBlock) {
     LzwState s;
     std::memcpy(&s, workArea, sizeof s);
-    LzwTables t(workArea);
+    std::uint8_t* const stackEnd = workArea + kStackOffset + kStackSize;
     const std::size_t inAvail = inputCount;
     const std::size_t room = outputCount;
     std::size_t in = 0;
@@ -201,31 +424,27 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
 
     for (;;) {
         switch (s.resume) {
-        case kReadSelector:
-            if (inAvail - in >= 4) {
-                // The selector and the widest code (14 bits) behind up to 7 used bits fit in 32 bits.
-                std::uint32_t x = static_cast<std::uint32_t>(input[in]) |
-                                  (std::uint32_t{input[in + 1]} << 8) | (std::uint32_t{input[in + 2]} << 16) |
-                                  (std::uint32_t{input[in + 3]} << 24);
-                x >>= s.bitPos;
-                int used;
-                int v;
-                if (s.flagMode) {
-                    s.selector = x & 1;
-                    const int width = s.selector ? s.codeWidth : 8;
-                    v = static_cast<int>((x >> 1) & ((1u << width) - 1));
-                    v = s.selector ? v : -v - 1;
-                    used = 1 + width;
-                } else {
-                    v = static_cast<int>(x & ((1u << s.codeWidth) - 1)) - 256;
-                    used = s.codeWidth;
-                }
-                const int bits = s.bitPos + used;
-                in += static_cast<std::size_t>(bits >> 3);
-                s.bitPos = static_cast<std::uint16_t>(bits & 7);
-                s.code = static_cast<std::int16_t>(v);
-                goto haveCode;
+        case kReadSelector: {
+            const std::uint8_t* ip = input + in;
+            std::uint8_t* op = output + out;
+            const FastStop stop = decodeWholeCodes(s, workArea, ip, input + inAvail, op, output + room);
+            in = static_cast<std::size_t>(ip - input);
+            out = static_cast<std::size_t>(op - output);
+            if (stop == FastStop::kEnd) {
+                // End code (the rest of the input belongs to the member), or a loop of links.
+                in = inAvail;
+                result = kDecodeComplete;
+                goto done;
             }
+            if (stop == FastStop::kRoomFull) {
+                goto done;
+            }
+            if (stop == FastStop::kWriter) {
+                s.resume = kWriteString;
+                break;
+            }
+        }
+            // Fewer than 8 input bytes: read the code bit by bit, resumably.
             if (s.flagMode) {
                 if (in == inAvail) {
                     goto needInput;
@@ -263,42 +482,32 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
                 v = -v - 1;
             }
             s.code = static_cast<std::int16_t>(v);
-        }
-        haveCode:
             if (s.code == 0) {
-                // End code: the member is complete and the rest of the input belongs to it.
                 in = inAvail;
                 result = kDecodeComplete;
                 goto done;
             }
-            if (!expandCode(s, t)) {
+            unsigned firstByte = 0;
+            const std::uint8_t* const str = expandCode(s.code, s.topCode, workArea, firstByte);
+            if (!str) {
                 in = inAvail;
                 result = kDecodeComplete;
                 goto done;
             }
-            // The new entry needs only firstByte and the codes, so it is made before the string is
-            // written; the stack already holds this code's bytes.
+            s.firstByte = static_cast<std::uint16_t>(firstByte);
+            s.stackDepth = static_cast<std::uint16_t>(stackEnd - str);
             if (s.prevCode != 0) {
-                defineEntry(s, t);
+                Dictionary d;
+                d.load(s);
+                d.define(workArea, s.code, s.prevCode, firstByte);
+                d.save(s);
             }
             s.prevCode = s.code;
             s.resume = kWriteString;
+        }
             [[fallthrough]];
         case kWriteString:
-            if (!s.runLeft && !s.runPending && room - out >= s.stackDepth) {
-                // Plain bytes go straight out; the run-length stage below takes over at a 0x90.
-                const std::uint8_t* const stack = t.stack;
-                std::size_t depth = s.stackDepth;
-                std::uint8_t* to = output + out;
-                while (depth && stack[depth - 1] != kRunEscape) {
-                    *to++ = stack[--depth];
-                }
-                if (to != output + out) {
-                    s.lastByte = to[-1];
-                }
-                out = static_cast<std::size_t>(to - output);
-                s.stackDepth = static_cast<std::uint16_t>(depth);
-            }
+            // The run-length stage over the stacked string, resumable after every output byte.
             for (;;) {
                 if (s.runLeft) {
                     const std::size_t n = std::min<std::size_t>(s.runLeft, room - out);
@@ -315,19 +524,28 @@ int decodeLzw(const std::uint8_t* input, std::size_t& inputCount, std::uint8_t* 
                 if (out == room) {
                     goto done;
                 }
-                const std::uint8_t b = t.stack[--s.stackDepth];
+                const std::uint8_t* const next = stackEnd - s.stackDepth;
                 if (s.runPending) {
                     s.runPending = 0;
-                    if (b == 0) {
+                    if (*next == 0) {
                         output[out++] = kRunEscape;
                     } else {
-                        s.runLeft = static_cast<std::uint16_t>(b - 1);
+                        s.runLeft = static_cast<std::uint16_t>(*next - 1);
                     }
-                } else if (b == kRunEscape) {
-                    s.runPending = 1;
+                    --s.stackDepth;
+                    continue;
+                }
+                // Plain bytes go straight out, as far as the room goes; a 0x90 starts a run.
+                const std::size_t n = copyPlainBytes(
+                    output + out, next, std::min<std::size_t>(s.stackDepth, room - out), room - out);
+                if (n) {
+                    out += n;
+                    s.stackDepth = static_cast<std::uint16_t>(s.stackDepth - n);
+                    s.lastByte = next[n - 1];
                 } else {
-                    output[out++] = b;
-                    s.lastByte = b;
+                    // next[0] is 0x90: the copy stops only there or at the end of the room, and out < room.
+                    s.runPending = 1;
+                    --s.stackDepth;
                 }
             }
             s.resume = kReadSelector;
