@@ -1,6 +1,7 @@
 // mainwindow_bench: the main window's file list on directories of 10,000 and 100,000 files.
 //   BM_LsF             ls -f on the host directory (the peer: a bare directory read by a separate program)
-//   BM_WorldFind       the DOS world's directory read alone (what the file list builds on)
+//   BM_WorldFind       the DOS world's full directory read (sizes, times, every attribute)
+//   BM_WorldFindNames  the names-and-kinds directory read the file list builds on
 //   BM_ListPlainFiles  reading and sorting the names the file list shows (no window)
 //   BM_RefreshFileList the whole refill of List1 in the real window (offscreen)
 //   BM_SelectAll       select-all followed by deselect-all on the filled list
@@ -66,14 +67,6 @@ Fixture& fixture() {
     return f;
 }
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "mainwindow_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-
 void BM_LsF(benchmark::State& state) {
     const fs::path& d = fixture().dir(int(state.range(0)));
     const std::string dir = d.string();
@@ -107,6 +100,21 @@ void BM_WorldFind(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_WorldFindNames(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    const std::string pattern = (fixture().dosDir(n) + QStringLiteral("\\*.*")).toStdString();
+    for (auto _ : state) {
+        auto found = fixture().world->findNames(pattern, 0);
+        if (!found.ok() || found->size() != std::size_t(n)) {
+            state.SkipWithError("wrong listing");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_ListPlainFiles(benchmark::State& state) {
     const int n = int(state.range(0));
     fixture().dir(n);
@@ -123,7 +131,6 @@ void BM_ListPlainFiles(benchmark::State& state) {
 }
 
 void BM_RefreshFileList(benchmark::State& state) {
-    app();
     const int n = int(state.range(0));
     fixture().dir(n);
     qb::CommandRegistry registry;
@@ -142,7 +149,6 @@ void BM_RefreshFileList(benchmark::State& state) {
 }
 
 void BM_SelectAll(benchmark::State& state) {
-    app();
     const int n = int(state.range(0));
     fixture().dir(n);
     qb::CommandRegistry registry;
@@ -163,6 +169,7 @@ void BM_SelectAll(benchmark::State& state) {
 
 BENCHMARK(BM_LsF)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldFind)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFindNames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPlainFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshFileList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -171,6 +178,12 @@ BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    char qtName[] = "mainwindow_bench";
+    char* qtArgv[] = {qtName, nullptr};
+    // The application lives here rather than among the static objects: destroying it at exit,
+    // after parts of Qt are gone already, crashed.
+    QApplication application(qtArgc, qtArgv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -568,24 +568,24 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
         const std::string name = hp.filename().string();
         if (!isDosName(name) || !wildcardMatch(pattern, name))
             continue;
-        std::error_code sec;
-        const fs::file_status st = fs::status(hp, sec);
-        // Only files and directories exist for DOS: dangling links, pipes, sockets and devices are
-        // left out (reading a pipe as a file would block the caller).
-        if (sec || !(fs::is_regular_file(st) || fs::is_directory(st)))
+        // One stat (following links) gives the type, the size and the time. Only files and
+        // directories exist for DOS: dangling links, pipes, sockets and devices are left out
+        // (reading a pipe as a file would block the caller).
+        struct stat sb {};
+        if (::stat(hp.c_str(), &sb) != 0 || !(S_ISREG(sb.st_mode) || S_ISDIR(sb.st_mode)))
+            continue;
+        const bool isDir = S_ISDIR(sb.st_mode);
+        // The mask is applied before the attributes are worked out: the write check costs a call.
+        const std::uint8_t special = (isDir ? AttrDirectory : 0) | (name[0] == '.' ? AttrHidden : 0);
+        if ((special & attributeMask) != special)
             continue;
         DirEntry e;
         e.name = name;
         e.hostPath = hp;
-        e.attributes = attributesOf(hp, st);
-        const std::uint8_t special = e.attributes & (AttrHidden | AttrSystem | AttrDirectory);
-        if ((special & attributeMask) != special)
-            continue;
-        struct stat sb {};
-        if (::stat(hp.c_str(), &sb) == 0) {
-            e.modified = sb.st_mtime;
-            e.size = S_ISREG(sb.st_mode) ? static_cast<std::uint64_t>(sb.st_size) : 0;
-        }
+        e.attributes =
+            attributesOf(hp, fs::file_status(isDir ? fs::file_type::directory : fs::file_type::regular));
+        e.modified = sb.st_mtime;
+        e.size = isDir ? 0 : static_cast<std::uint64_t>(sb.st_size);
         out.push_back(std::move(e));
     }
     // Sort on the folded names, computed once per entry.
