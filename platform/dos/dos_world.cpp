@@ -551,58 +551,6 @@ Result<World::FindTarget> World::findTarget(std::string_view dosPattern) const {
     return FindTarget{std::move(r->host), std::move(pattern)};
 }
 
-Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint8_t attributeMask) const {
-    auto target = findTarget(dosPattern);
-    if (!target)
-        return target.error();
-    const std::string& pattern = target->pattern;
-    std::error_code ec;
-    std::vector<DirEntry> out;
-    auto it = fs::directory_iterator(target->hostDir, ec);
-    if (ec)
-        return errFromCode(ec);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return errFromCode(ec);
-        const fs::path& hp = it->path();
-        const std::string name = hp.filename().string();
-        if (!isDosName(name) || !wildcardMatch(pattern, name))
-            continue;
-        // One stat (following links) gives the type, the size and the time. Only files and
-        // directories exist for DOS: dangling links, pipes, sockets and devices are left out
-        // (reading a pipe as a file would block the caller).
-        struct stat sb {};
-        if (::stat(hp.c_str(), &sb) != 0 || !(S_ISREG(sb.st_mode) || S_ISDIR(sb.st_mode)))
-            continue;
-        const bool isDir = S_ISDIR(sb.st_mode);
-        // The mask is applied before the attributes are worked out: the write check costs a call.
-        const std::uint8_t special = (isDir ? AttrDirectory : 0) | (name[0] == '.' ? AttrHidden : 0);
-        if ((special & attributeMask) != special)
-            continue;
-        DirEntry e;
-        e.name = name;
-        e.hostPath = hp;
-        e.attributes =
-            attributesOf(hp, fs::file_status(isDir ? fs::file_type::directory : fs::file_type::regular));
-        e.modified = sb.st_mtime;
-        e.size = isDir ? 0 : static_cast<std::uint64_t>(sb.st_size);
-        out.push_back(std::move(e));
-    }
-    // Sort on the folded names, computed once per entry.
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        keys.emplace_back(lower(out[i].name), i);
-    std::sort(keys.begin(), keys.end(), [&out](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : out[a.second].name < out[b.second].name;
-    });
-    std::vector<DirEntry> sorted;
-    sorted.reserve(out.size());
-    for (const auto& k : keys)
-        sorted.push_back(std::move(out[k.second]));
-    return sorted;
-}
-
 namespace {
 
 // What the directory read says about an entry: a file, a directory, something else (left out), or
@@ -674,19 +622,15 @@ struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 
-} // namespace
-
-Result<NameList> World::findNames(std::string_view dosPattern, std::uint8_t attributeMask) const {
-    auto target = findTarget(dosPattern);
-    if (!target)
-        return target.error();
-    const std::string lowerPattern = lower(target->pattern);
+// The entries of a host directory that match a DOS pattern and the attribute rule, sorted.
+Result<NameList> readNames(const fs::path& hostDir, std::string_view pattern, std::uint8_t attributeMask) {
+    const std::string lowerPattern = lower(pattern);
     const bool matchAll = lowerPattern == "*.*" || lowerPattern == "*";
 
     // The directory is read with readdir rather than std::filesystem::directory_iterator: the
     // iterator builds a full path object for every entry, which is most of the cost of a large
     // directory, and it offers no stat relative to the open directory.
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(target->hostDir.c_str()));
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
     if (!dir)
         return errFromErrno(errno);
     const int dirFd = ::dirfd(dir.get());
@@ -762,6 +706,45 @@ Result<NameList> World::findNames(std::string_view dosPattern, std::uint8_t attr
     out.entries.reserve(keyed.size());
     for (const Keyed& k : keyed)
         out.entries.push_back(k.entry);
+    return out;
+}
+
+} // namespace
+
+Result<NameList> World::findNames(std::string_view dosPattern, std::uint8_t attributeMask) const {
+    auto target = findTarget(dosPattern);
+    if (!target)
+        return target.error();
+    return readNames(target->hostDir, target->pattern, attributeMask);
+}
+
+Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint8_t attributeMask) const {
+    auto target = findTarget(dosPattern);
+    if (!target)
+        return target.error();
+    auto names = readNames(target->hostDir, target->pattern, attributeMask);
+    if (!names)
+        return names.error();
+    std::vector<DirEntry> out;
+    out.reserve(names->size());
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        DirEntry e;
+        e.name = std::string(names->name(i));
+        e.hostPath = target->hostDir / e.name;
+        // One stat (following links) for the size and the time. An entry that has gone or changed
+        // into something that is neither a file nor a directory since the read is left out.
+        struct stat sb {};
+        if (::stat(e.hostPath.c_str(), &sb) != 0 || !(S_ISREG(sb.st_mode) || S_ISDIR(sb.st_mode)))
+            continue;
+        const bool isDir = S_ISDIR(sb.st_mode);
+        if (isDir != ((names->attributes(i) & AttrDirectory) != 0))
+            continue;
+        e.attributes = attributesOf(
+            e.hostPath, fs::file_status(isDir ? fs::file_type::directory : fs::file_type::regular));
+        e.modified = sb.st_mtime;
+        e.size = isDir ? 0 : static_cast<std::uint64_t>(sb.st_size);
+        out.push_back(std::move(e));
+    }
     return out;
 }
 
