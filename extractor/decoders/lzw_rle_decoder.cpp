@@ -15,20 +15,17 @@
 // the end of the stack or of the usage counters (still inside the work area), and the copy may write
 // scratch bytes into the output room past the bytes it reports (never past the room).
 #include "extractor/decoders/decoders.h"
+#include "extractor/decoders/lzw_replacement_scan.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(VEX_LZW_NO_SIMD)
-#include <emmintrin.h>
-#define VEX_LZW_SSE2 1
-#endif
-
 namespace vex {
 namespace {
 
-constexpr int kMaxCode = 7935;
+using lzw::kMaxCode;
+using lzw::replacementSlot;
 constexpr int kTableEntries = kMaxCode + 1;
 constexpr int kStackSize = 7936;
 constexpr int kHistorySize = 500;
@@ -100,16 +97,6 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-#ifdef VEX_LZW_SSE2
-// loadu(kLeadingLanes + 16 - n): the first n byte lanes all ones, the others zero (n from 0 to 16).
-alignas(16) constexpr std::uint8_t kLeadingLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-__m128i leadingLanes(unsigned n) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 16 - n));
-}
-#endif
-
 // Copies the bytes of src[0, n) that come before its first 0x90 to dst and returns how many they are.
 // roomLeft is the room at dst (n <= roomLeft).
 [[gnu::always_inline]] inline std::size_t copyPlainBytes(std::uint8_t* dst, const std::uint8_t* src,
@@ -139,89 +126,6 @@ __m128i leadingLanes(unsigned n) {
         ++k;
     }
     return k;
-}
-
-// Slot for the next entry once the dictionary is full: the first slot, from scanPos + 1 round to scanPos,
-// whose usage is below all seen before; every visited counter drops by one and the scan stops early at
-// a counter that reaches 0.
-[[gnu::always_inline]] inline int replacementSlot(std::uint8_t* usage, unsigned& scanPos) {
-    const unsigned stop = scanPos;
-#ifdef VEX_LZW_SSE2
-    // Sixteen counters at a time. The visited ones end at the first counter of 1 (it reaches 0) or at
-    // stop. A 0 is the smallest value there is and a 1 the next, so the first counter of at most 1
-    // decides a block that has one; only a block of counters of 2 or more needs its smallest value.
-    const __m128i one = _mm_set1_epi8(1);
-    unsigned best = 257;
-    unsigned slot = 1;
-    unsigned i = stop == kMaxCode ? 1 : stop + 1; // next slot to visit
-    unsigned left = kMaxCode;                     // slots still to visit, stop included
-    for (;;) {
-        const unsigned n = std::min({16u, unsigned{kMaxCode} + 1 - i, left});
-        const unsigned inRange = (1u << n) - 1;
-        auto* const at = reinterpret_cast<__m128i*>(usage + i);
-        const __m128i v = _mm_loadu_si128(at);
-        const auto ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one))) & inRange;
-        const auto low =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, one), v))) & inRange;
-        unsigned visited = n;
-        if (ones) {
-            const auto j = static_cast<unsigned>(std::countr_zero(ones));
-            const auto f = static_cast<unsigned>(std::countr_zero(low)); // a 0 before j, or j itself
-            visited = j + 1;
-            const unsigned value = f < j ? 0 : 1;
-            if (value < best) {
-                best = value;
-                slot = i + f;
-            }
-        } else if (low) {
-            if (best > 0) {
-                best = 0;
-                slot = i + static_cast<unsigned>(std::countr_zero(low));
-            }
-        } else if (best > 2) {
-            // Lanes past n read as 255, which never beats a lane before them.
-            const __m128i x = _mm_or_si128(v, _mm_andnot_si128(leadingLanes(n), _mm_set1_epi8(-1)));
-            __m128i m = _mm_min_epu8(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2)));
-            m = _mm_min_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-            m = _mm_min_epu8(m, _mm_or_si128(_mm_srli_epi32(m, 16), _mm_slli_epi32(m, 16)));
-            m = _mm_min_epu8(m, _mm_or_si128(_mm_srli_epi16(m, 8), _mm_slli_epi16(m, 8)));
-            const auto smallest = static_cast<unsigned>(_mm_cvtsi128_si32(m)) & 0xFF;
-            if (smallest < best) {
-                best = smallest;
-                const auto where = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, m)));
-                slot = i + static_cast<unsigned>(std::countr_zero(where));
-            }
-        }
-        // The visited counters drop by one (adding all ones); the others are stored back unchanged.
-        _mm_storeu_si128(at, _mm_add_epi8(v, leadingLanes(visited)));
-        i += visited;
-        left -= visited;
-        if (ones || left == 0) {
-            scanPos = i - 1;
-            return static_cast<int>(slot);
-        }
-        if (i > kMaxCode) {
-            i = 1;
-        }
-    }
-#else
-    int best = 257;
-    int slot = 1;
-    int i = static_cast<int>(stop);
-    do {
-        i = i == kMaxCode ? 1 : i + 1;
-        const int u = usage[i];
-        const bool lower = u < best;
-        best = lower ? u : best;
-        slot = lower ? i : slot;
-        usage[i] = static_cast<std::uint8_t>(u - 1);
-        if (u == 1) {
-            break;
-        }
-    } while (i != static_cast<int>(stop));
-    scanPos = static_cast<unsigned>(i);
-    return slot;
-#endif
 }
 
 // Expands code from its last byte down to just below end and returns where its first byte went, or

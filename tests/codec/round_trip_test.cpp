@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -51,6 +52,36 @@ TEST(CodecRoundTrip, MethodTenResumesInsideStringsAndRuns) {
         const auto d = codectest::decodePiecewise(10, packed, p);
         EXPECT_EQ(d.protocolError, "") << m.name;
         EXPECT_TRUE(d.bytes == data) << m.name;
+    }
+}
+
+TEST(CodecRoundTrip, MethodTenStringsAtEveryRoomBoundary) {
+    // Strings of every length up to past the room (a repeated pattern makes each one a byte longer),
+    // with 0x90 escapes and runs inside them: the decoder copies a string whole while it fits the room
+    // in 16-byte blocks and byte by byte otherwise, so every room size modulo 16 and input pieces
+    // around 8 bytes meet strings and runs that just fit, just do not fit, or fill the room exactly.
+    Bytes data;
+    const std::string plain = "quillbox: every string is one byte longer than the last ";
+    for (int i = 0; data.size() < 240000; ++i) {
+        data.insert(data.end(), plain.begin(), plain.end());
+        if (i % 7 == 0) {
+            // A 0x90 byte (sent escaped) and a run (sent as a byte, 0x90 and its count).
+            data.push_back(0x90);
+            data.insert(data.end(), static_cast<std::size_t>(3 + i % 300),
+                        static_cast<std::uint8_t>('a' + i % 3));
+        }
+    }
+    const Bytes packed = vex::codec::encodeLzw(data);
+    for (std::size_t room = 501; room <= 532; ++room) {
+        codectest::Pieces p;
+        p.seed = static_cast<std::uint32_t>(room);
+        p.inputMin = 1;
+        p.inputMax = 9;
+        p.roomMin = p.roomMax = room;
+        const auto d = codectest::decodePiecewise(10, packed, p);
+        EXPECT_EQ(d.protocolError, "") << "room " << room;
+        EXPECT_TRUE(d.complete) << "room " << room;
+        EXPECT_TRUE(d.bytes == data) << "room " << room;
     }
 }
 
