@@ -112,6 +112,9 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
                                        QStringLiteral(" 0 > ") + s.fileErrorErr);
     status(env, QStringLiteral("Quillbox irá al DOS por un momento. Espere por favor. "));
     removeFile(env.world, s.fileErrorErr);
+    // A listing an earlier job left behind must not pass for this archive's members when the lister
+    // writes none (Pkunzip writes its list file itself, with no redirection that would truncate it).
+    removeFile(env.world, s.fileArchivosLst);
     result.started = written && startTask(env, s.fileBatch, kJobShowMode);
     returnToProgramDir(env);
     const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Marker);

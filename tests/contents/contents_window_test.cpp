@@ -469,7 +469,8 @@ TEST_F(ContentsWindows, PrintWithTheVexStandInToThePrinter) {
 TEST_F(ContentsWindows, PrintOfAZipGoesThroughPkunzipWithNoRedirection) {
     select(QStringLiteral("cartas.zip"));
     // Pkunzip writes the member names into the listing file itself.
-    leaveListing({QStringLiteral("CARTA.TXT"), QStringLiteral("NOTAS.DOC")});
+    qbtest::writeFile(home.root() / "pkunzip.lst", "CARTA.TXT\r\nNOTAS.DOC\r\n");
+    setenv("QB_FAKE_AT_LISTING", (home.root() / "pkunzip.lst").c_str(), 1);
     ASSERT_TRUE(runCommand<qb::fimprimir>(qb::Command::Print, [&](qb::fimprimir& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Imprimir -[Pkunzip]"));
         EXPECT_EQ(d.List2->items(), (QStringList{QStringLiteral("carta.txt"), QStringLiteral("notas.doc")}));

@@ -16,6 +16,8 @@
 //                    lines are logged as their bytes, without the line ends ("| <missing>" when the
 //                    file cannot be read).
 //   QB_FAKE_LISTING  host file whose bytes are copied to standard output unchanged (a listing fixture).
+//   QB_FAKE_AT_LISTING host file whose bytes are copied into the file named by a "-@" argument, after
+//                    it was logged (an archiver that writes its member names into a list file itself).
 //   QB_FAKE_EXIT     exit code (default 0).
 //   QB_FAKE_MODE     crash      abort() after logging (the task dies of a signal)
 //                    kill       SIGKILL to itself after logging (killed mid-run)
@@ -80,6 +82,17 @@ void logListFile(std::ostream& log, const std::string& arg, const std::string& d
     log << "| <missing>\n";
 }
 
+// Copies the fixture into the DOS path of a "-@" argument.
+void writeAtListing(const std::string& fixture, const std::string& dosPath) {
+    dos::World world = dos::World::open();
+    world.adoptHostCwd();
+    if (const auto host = world.toHost(dosPath)) {
+        std::ifstream in(fixture, std::ios::binary);
+        std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +107,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (const std::string p = listPathOf(argv[i]); !p.empty())
             logListFile(log, argv[i], p);
+    if (const std::string fixture = env("QB_FAKE_AT_LISTING"); !fixture.empty())
+        for (int i = 1; i < argc; ++i)
+            if (const std::string arg = argv[i]; arg.rfind("-@", 0) == 0)
+                writeAtListing(fixture, arg.substr(2));
 
     if (const std::string listing = env("QB_FAKE_LISTING"); !listing.empty()) {
         std::ifstream in(listing, std::ios::binary);

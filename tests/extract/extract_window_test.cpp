@@ -250,7 +250,8 @@ TEST_F(ExtractCommand, LhaWithClickedMembersLeavesTheListFile) {
 TEST_F(ExtractCommand, UpperCaseZipIsExtractedByPkunzipFromItsOwnList) {
     select("DATOS.ZIP");
     // Pkunzip is handed the listing file itself and writes one name per line into it.
-    writeFile(host("C:\\QUILLBOX\\ARCHIVOS.LST"), "UNO.TXT\r\nSUB\\DOS.TXT\r\n");
+    writeFile(home.root() / "pkunzip.lst", "UNO.TXT\r\nSUB\\DOS.TXT\r\n");
+    setenv("QB_FAKE_AT_LISTING", (home.root() / "pkunzip.lst").c_str(), 1);
     script.then([&](QWidget* w) {
         qb::fdescomprimir* d = extractWindow(w);
         if (!d)

@@ -182,6 +182,14 @@ TEST_F(JobCycle, ListingJobReadsTheMarkerAndReportsFailureForTheArchive) {
     EXPECT_FALSE(exists(state.fileBatch));
 }
 
+TEST_F(JobCycle, ListingOfAnEarlierJobIsGoneBeforeTheNextListingRuns) {
+    writeFile(host(state.fileArchivosLst.toStdString()), "OLD.TXT\r\n");
+    env.runTask = [](const QString&, int) { return true; }; // the lister writes no listing
+    qb::runListingJob(env, QStringLiteral("fakearc x.zip -@") + state.fileArchivosLst,
+                      qb::ListingKind::Extract, QStringLiteral("x.zip"));
+    EXPECT_FALSE(exists(state.fileArchivosLst));
+}
+
 TEST_F(JobCycle, ListingJobWithoutReadableOutcomeFails) {
     env.runTask = [](const QString&, int) { return true; };
     const auto r = qb::runListingJob(env, QStringLiteral("fakearc l x.arj"), qb::ListingKind::DeletePrintList,
