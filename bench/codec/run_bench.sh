@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Codec benchmark, whole commands side by side on one corpus:
 #   sizes:  methods 10 and 11 (and the chosen method) against `compress` and `gzip -9`;
-#   decode: method 11 against `gzip -d`, method 10 against `uncompress`, and `cat` of the expanded
-#           file as the limit of a plain copy. Each command runs RUNS times; the fastest run counts.
+#   decode: method 11 against `gzip -d`, method 10 against `uncompress` and against `compress -d`, and
+#           `cat` of the expanded file as the limit of a plain copy. Each command runs RUNS times; the
+#           fastest run counts. On Debian `uncompress` is gzip's script (a shell that runs `gzip -d`);
+#           `compress -d` is the decoder of ncompress itself.
 # Usage: bench/codec/run_bench.sh [build-dir]   (the build needs -DQB_BUILD_BENCH=ON for vexcodec)
+#   EXECUTABLE=file  use that file as the binary of the corpus instead of vexcodec itself (to compare
+#                    builds of the decoder on the same bytes)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
@@ -20,7 +24,7 @@ cat "$top/README.md" > "$work/readme.txt"
 find "$top" -path "$top/build*" -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
     xargs -0 cat > "$work/sources.txt"
 cp /usr/share/dict/words "$work/words.txt"
-cp "$vexcodec" "$work/executable.bin"
+cp "${EXECUTABLE:-$vexcodec}" "$work/executable.bin"
 head -c 1048576 /dev/zero > "$work/zeros.bin"
 files=(readme.txt sources.txt words.txt executable.bin zeros.bin)
 
@@ -62,15 +66,18 @@ done | column -t -s $'\t'
 echo
 start=$(fastest cat /dev/null)
 echo "Decoding, fastest of $runs runs in microseconds (x = ours / peer; below 1 is faster than the peer)."
-echo "Whole commands including process start-up: an empty run (cat /dev/null) takes $start us."
-printf "%-15s %9s %9s %6s %9s %11s %6s %9s\n" file method11 gzip-d x method10 uncompress x "cat"
+echo "Whole commands including process start-up: an empty run (cat /dev/null) takes $start us; vexcodec"
+echo "on an empty stream takes $(fastest "$vexcodec" decode10 /dev/null -) us."
+printf "%-15s %9s %9s %6s %9s %11s %6s %11s %6s %9s %6s\n" file method11 gzip-d x method10 uncompress x \
+    "compress-d" x "cat" "x cat"
 for f in "${files[@]}"; do
     in=$work/$f
     m11=$(fastest "$vexcodec" decode11 "$in.v11" -)
     gz=$(fastest gzip -d -c "$in.gz")
     m10=$(fastest "$vexcodec" decode10 "$in.v10" -)
     un=$(fastest uncompress -c "$in.Z")
+    nc=$(fastest compress -d -c "$in.Z")
     copy=$(fastest cat "$in")
-    printf "%-15s %9d %9d %6s %9d %11d %6s %9d\n" "$f" "$m11" "$gz" "$(ratio "$m11" "$gz")" "$m10" "$un" \
-        "$(ratio "$m10" "$un")" "$copy"
+    printf "%-15s %9d %9d %6s %9d %11d %6s %11d %6s %9d %6s\n" "$f" "$m11" "$gz" "$(ratio "$m11" "$gz")" "$m10" \
+        "$un" "$(ratio "$m10" "$un")" "$nc" "$(ratio "$m10" "$nc")" "$copy" "$(ratio "$m10" "$copy")"
 done
