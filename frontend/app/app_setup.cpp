@@ -17,7 +17,7 @@ std::optional<dos::World> openWorldOrExplain() {
     try {
         return dos::World::open();
     } catch (const dos::DosError& e) {
-        showMessage(QStringLiteral("Quillbox"),
+        showMessage(kMessageTitle,
                     QStringLiteral("Quillbox no puede preparar su directorio de trabajo.\r\n\r\n") +
                         QString::fromStdString(e.what()),
                     MsgIcon::Stop);

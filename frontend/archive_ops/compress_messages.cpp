@@ -7,20 +7,6 @@
 
 namespace qb {
 
-namespace {
-
-const QString kTitle = QStringLiteral("Quillbox");
-
-// Lines each followed by CR LF.
-QString linesCrlf(const QStringList& l) {
-    QString text;
-    for (const QString& line : l)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-} // namespace
-
 QString warnPasswordText(const QString& password) {
     return linesCrlf(
         {QStringLiteral("Aviso de Quillbox."), QString(), QStringLiteral("El siguiente archivo esta siendo"),
@@ -31,7 +17,7 @@ QString warnPasswordText(const QString& password) {
 }
 
 void warnPassword(const QString& password) {
-    showMessage(kTitle, warnPasswordText(password), MsgIcon::Stop);
+    showMessage(kMessageTitle, warnPasswordText(password), MsgIcon::Stop);
 }
 
 QString pkunzipRefusalText() {
@@ -43,7 +29,7 @@ QString pkunzipRefusalText() {
 }
 
 void warnPkunzipRefusal() {
-    showMessage(kTitle, pkunzipRefusalText(), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, pkunzipRefusalText(), MsgIcon::Exclamation);
 }
 
 QString compressDriveNotReadyText(const QString& drive) {
@@ -55,7 +41,7 @@ QString compressDriveNotReadyText(const QString& drive) {
 }
 
 void warnCompressDriveNotReady(const QString& drive) {
-    showMessage(kTitle, compressDriveNotReadyText(drive), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, compressDriveNotReadyText(drive), MsgIcon::Exclamation);
 }
 
 QString passwordRefusedText() {

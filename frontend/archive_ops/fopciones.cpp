@@ -199,7 +199,7 @@ void fopciones::chooseCommentFile() {
     const auto dosPath = w_.world().toDos(std::filesystem::path(host->toStdString()));
     const QString name = dosPath ? QString::fromStdString(*dosPath) : QString();
     if (name.isEmpty() || !isSingleCommandWord(name)) {
-        showMessage(QStringLiteral("Quillbox"), commentFileRefusedText(), MsgIcon::Exclamation);
+        showMessage(kMessageTitle, commentFileRefusedText(), MsgIcon::Exclamation);
         General[2]->setChecked(false);
         return;
     }
@@ -233,7 +233,7 @@ void fopciones::aceptar() {
         generalClicked(3, false);
     }
     if (General[3]->isChecked() && General[3]->isEnabled() && !isSingleCommandWord(txtcontra->text())) {
-        showMessage(QStringLiteral("Quillbox"), passwordRefusedText(), MsgIcon::Exclamation);
+        showMessage(kMessageTitle, passwordRefusedText(), MsgIcon::Exclamation);
         txtcontra->setFocus();
         return;
     }

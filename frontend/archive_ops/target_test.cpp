@@ -88,7 +88,7 @@ bool reportTargetError(dos::Err e, const QString& driveText) {
     const QString text = targetErrorMessage(e, driveText);
     if (text.isEmpty())
         return false;
-    showMessage(QStringLiteral("Quillbox"), text, MsgIcon::Exclamation);
+    showMessage(kMessageTitle, text, MsgIcon::Exclamation);
     return true;
 }
 

@@ -37,7 +37,7 @@ QString noArchiverMessageText() {
 }
 
 void showNoArchiverMessage() {
-    showMessage(QStringLiteral("Quillbox"), noArchiverMessageText(), MsgIcon::Stop);
+    showMessage(kMessageTitle, noArchiverMessageText(), MsgIcon::Stop);
 }
 
 } // namespace qb

@@ -54,4 +54,11 @@ MessageRecorder::~MessageRecorder() {
     setMessageHandler(std::move(previous_));
 }
 
+QString linesCrlf(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace qb

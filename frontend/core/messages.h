@@ -2,6 +2,7 @@
 // Every message box of Quillbox goes through showMessage. The main window installs a handler that shows
 // a real box; tests install a recorder and read what the program asked to show.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -23,6 +24,11 @@ using MessageHandler = std::function<MsgResult(const MessageRequest&)>;
 
 // The program's title, used by boxes that name no title of their own.
 inline const QString kProgramTitle = QStringLiteral("Quillbox Beta");
+// The title of the program's validation, failure and notice boxes.
+inline const QString kMessageTitle = QStringLiteral("Quillbox");
+
+// A message text made of lines, each followed by CR LF.
+QString linesCrlf(const QStringList& lines);
 
 MsgResult showMessage(const QString& title, const QString& text, MsgIcon icon,
                       MsgButtons buttons = MsgButtons::Ok);

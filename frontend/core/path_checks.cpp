@@ -34,7 +34,7 @@ bool componentOk(QStringView comp) {
 bool validatePath(QString path, const QString& drive, dos::World& world) {
     path = path.trimmed();
     if (!drive.endsWith(u':') || drive.size() != 2) {
-        showMessage(QStringLiteral("Quillbox"), badDriveMessageText(drive), MsgIcon::Information);
+        showMessage(kMessageTitle, badDriveMessageText(drive), MsgIcon::Information);
         return false;
     }
     if (path.startsWith(u'\\'))
@@ -105,7 +105,7 @@ QString driveNotReadyText(const QString& drive) {
 }
 
 void showDriveNotReady(const QString& drive) {
-    showMessage(QStringLiteral("Quillbox"), driveNotReadyText(drive), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, driveNotReadyText(drive), MsgIcon::Exclamation);
 }
 
 } // namespace qb

@@ -62,10 +62,9 @@ JobOutcome takeOutcome(const QuillboxState& s, const dos::World& world, OutcomeF
 
 void showJobResultMessage(bool succeeded) {
     if (succeeded)
-        showMessage(QStringLiteral("Quillbox"), QStringLiteral("Exito en la acción realizada"),
-                    MsgIcon::Exclamation);
+        showMessage(kMessageTitle, QStringLiteral("Exito en la acción realizada"), MsgIcon::Exclamation);
     else
-        showMessage(QStringLiteral("Quillbox"), QStringLiteral("Ha ocurrido un error en la acción realizada"),
+        showMessage(kMessageTitle, QStringLiteral("Ha ocurrido un error en la acción realizada"),
                     MsgIcon::Stop);
 }
 

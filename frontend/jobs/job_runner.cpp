@@ -65,8 +65,8 @@ bool jobInProgress() {
 bool refuseWhileJobRuns() {
     if (!gJobRunning)
         return false;
-    showMessage(QStringLiteral("Quillbox"),
-                QStringLiteral("Ya hay una acción en curso. Espere a que termine."), MsgIcon::Information);
+    showMessage(kMessageTitle, QStringLiteral("Ya hay una acción en curso. Espere a que termine."),
+                MsgIcon::Information);
     return true;
 }
 
@@ -124,8 +124,8 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
         removeFile(env.world, s.fileBatch);
     status(env, QStringLiteral("Listo"));
     if (kind == ListingKind::DeletePrintList && !result.succeeded())
-        showMessage(QStringLiteral("Quillbox"),
-                    QStringLiteral("Error en el archivo ") + archiveName.toLower(), MsgIcon::Exclamation);
+        showMessage(kMessageTitle, QStringLiteral("Error en el archivo ") + archiveName.toLower(),
+                    MsgIcon::Exclamation);
     return result;
 }
 

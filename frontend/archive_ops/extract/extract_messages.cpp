@@ -8,20 +8,6 @@
 
 namespace qb {
 
-namespace {
-
-const QString kTitle = QStringLiteral("Quillbox");
-
-// Lines each followed by CR LF.
-QString linesCrlf(const QStringList& l) {
-    QString text;
-    for (const QString& line : l)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-} // namespace
-
 QString notAnArchiveText(const QString& firstSelected) {
     return linesCrlf({QStringLiteral("El archivo ") + firstSelected.toLower() + QStringLiteral(" NO parece"),
                       QStringLiteral("ser un archivo en formato comprimido."),
@@ -31,7 +17,7 @@ QString notAnArchiveText(const QString& firstSelected) {
 }
 
 void warnNotAnArchive(const QString& firstSelected) {
-    showMessage(kTitle, notAnArchiveText(firstSelected), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, notAnArchiveText(firstSelected), MsgIcon::Exclamation);
 }
 
 QString pathNotFoundText() {
@@ -44,7 +30,7 @@ QString pathNotFoundText() {
 }
 
 void warnPathNotFound() {
-    showMessage(kTitle, pathNotFoundText(), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, pathNotFoundText(), MsgIcon::Exclamation);
 }
 
 QString extractDriveNotReadyText(const QString& drive) {
@@ -56,7 +42,7 @@ QString extractDriveNotReadyText(const QString& drive) {
 }
 
 void warnExtractDriveNotReady(const QString& drive) {
-    showMessage(kTitle, extractDriveNotReadyText(drive), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, extractDriveNotReadyText(drive), MsgIcon::Exclamation);
 }
 
 QString archiveNameRefusedText(const QString& archive) {
@@ -67,11 +53,11 @@ QString archiveNameRefusedText(const QString& archive) {
 }
 
 void warnArchiveNameRefused(const QString& archive) {
-    showMessage(kTitle, archiveNameRefusedText(archive), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, archiveNameRefusedText(archive), MsgIcon::Exclamation);
 }
 
 void warnPasswordRefused() {
-    showMessage(kTitle, passwordRefusedText(), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, passwordRefusedText(), MsgIcon::Exclamation);
 }
 
 } // namespace qb

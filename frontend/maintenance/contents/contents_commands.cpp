@@ -18,8 +18,8 @@ ListingCommandBuilder listingFor(ContentsOp op) {
         // The archive goes onto every command line of the command: a name that would not stay one word
         // there (a blank, < > |) would change what the archiver is told to do.
         if (!isSingleCommandWord(t.archive)) {
-            showMessage(QStringLiteral("Quillbox"),
-                        QStringLiteral("Error en el archivo ") + t.archive.toLower(), MsgIcon::Exclamation);
+            showMessage(kMessageTitle, QStringLiteral("Error en el archivo ") + t.archive.toLower(),
+                        MsgIcon::Exclamation);
             return QString();
         }
         return listingCommandLine(s, op, t.archiver, t.archive).value_or(QString());

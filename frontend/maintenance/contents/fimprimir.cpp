@@ -150,7 +150,7 @@ void fimprimir::aceptar() {
         if (e != dos::Err::None) {
             const QString text = printTargetErrorMessage(e, file);
             if (!text.isEmpty())
-                showMessage(QStringLiteral("Quillbox"), text, MsgIcon::Exclamation);
+                showMessage(kMessageTitle, text, MsgIcon::Exclamation);
             if (e != dos::Err::DiskFull)
                 txtarchivo->setFocus();
             return;
@@ -167,8 +167,7 @@ void fimprimir::aceptar() {
     }
     s.commandLine = *command;
     if (!toFile)
-        showMessage(QStringLiteral("Quillbox"), QStringLiteral("Encienda la impresora"),
-                    MsgIcon::Information);
+        showMessage(kMessageTitle, QStringLiteral("Encienda la impresora"), MsgIcon::Information);
     JobEnv env = jobEnvOf(w_);
     runJob(env, s.commandLine, s.failureText, s.successText);
     s.commandLine.clear();

@@ -130,7 +130,7 @@ void fsetup::aceptar() {
     const ProgramBoxes boxes = boxTexts();
     const int bad = firstBadBox(window_.world(), boxes);
     if (bad >= 0) {
-        showMessage(QStringLiteral("Quillbox"), badProgramPathText(boxes[static_cast<std::size_t>(bad)]),
+        showMessage(kMessageTitle, badProgramPathText(boxes[static_cast<std::size_t>(bad)]),
                     MsgIcon::Exclamation);
         txt[static_cast<std::size_t>(bad)]->setFocus();
         return;

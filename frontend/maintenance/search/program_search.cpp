@@ -1,5 +1,6 @@
 #include "frontend/maintenance/search/program_search.h"
 
+#include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
 #include "frontend/maintenance/search/directory_walk.h"
 #include "platform/dos/dos_world.h"
@@ -117,10 +118,7 @@ QString badProgramPathText(const QString& boxText) {
                             QStringLiteral("Si no sabe donde se encuentran sus"),
                             QStringLiteral("archivos haga clic en el botón"),
                             QStringLiteral("\"Buscar\".")};
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
+    return linesCrlf(lines);
 }
 
 QString programDriveRoot(const QuillboxState& s) {

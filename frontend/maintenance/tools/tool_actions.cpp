@@ -188,7 +188,7 @@ void sortArchive(MainWindowApi& w, const QString& archive, int keyIndex) {
 
 bool runDirect(MainWindowApi& w, const QString& command) {
     if (const QString problem = typedCommandProblem(command); !problem.isEmpty()) {
-        showMessage(QStringLiteral("Quillbox"), problem, MsgIcon::Exclamation);
+        showMessage(kMessageTitle, problem, MsgIcon::Exclamation);
         return false;
     }
     QuillboxState& s = w.state();

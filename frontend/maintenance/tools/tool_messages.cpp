@@ -11,17 +11,8 @@ namespace qb {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Quillbox");
-
-QString linesCrlf(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
 void warn(const QString& text) {
-    showMessage(kTitle, text, MsgIcon::Exclamation);
+    showMessage(kMessageTitle, text, MsgIcon::Exclamation);
 }
 
 QString copyReason(const ProgramCopy& c) {

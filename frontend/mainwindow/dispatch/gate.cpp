@@ -13,15 +13,6 @@ namespace qb {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Quillbox");
-
-QString linesCrlf(const QStringList& l) {
-    QString text;
-    for (const QString& line : l)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
 bool guardStops(GateGuard g, MainWindowApi& w) {
     switch (g) {
     case GateGuard::ListEmpty:
@@ -43,7 +34,7 @@ void showExtensionMessage(const GateRow& row) {
     if (row.badExtensionWord)
         warnBadExtension(QString::fromUtf8(row.badExtensionWord));
     else if (row.ownLine3)
-        showMessage(kTitle,
+        showMessage(kMessageTitle,
                     ownExtensionText(QString::fromUtf8(row.ownLine3), QString::fromUtf8(row.ownLine4)),
                     MsgIcon::Exclamation);
 }
@@ -90,7 +81,7 @@ QString notInstalledText(const QString& archiver, const QString& actionWord) {
 }
 
 void warnNotInstalled(const QString& archiver, const QString& actionWord) {
-    showMessage(kTitle, notInstalledText(archiver, actionWord), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, notInstalledText(archiver, actionWord), MsgIcon::Exclamation);
 }
 
 QString ownExtensionText(const QString& line3, const QString& line4) {
@@ -103,7 +94,7 @@ QString badExtensionText(const QString& word) {
 }
 
 void warnBadExtension(const QString& word) {
-    showMessage(kTitle, badExtensionText(word), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, badExtensionText(word), MsgIcon::Exclamation);
 }
 
 GateTarget runGate(Command c, MainWindowApi& w) {

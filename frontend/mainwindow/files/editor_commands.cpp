@@ -66,7 +66,7 @@ QString fileNameErrorText() {
 }
 
 void showFileNameError() {
-    showMessage(QStringLiteral("Quillbox"), fileNameErrorText(), MsgIcon::Exclamation);
+    showMessage(kMessageTitle, fileNameErrorText(), MsgIcon::Exclamation);
 }
 
 } // namespace qb
