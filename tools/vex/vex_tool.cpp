@@ -349,7 +349,7 @@ void findMatches(dos::World& world, const std::string& dosDir, const std::string
     }
 }
 
-// The files one specification names: a file, a directory (all its files) or a wildcard pattern.
+// The files one file argument names: a file, a directory (all its files) or a wildcard pattern.
 bool collectSpec(dos::World& world, const std::string& spec, bool recurse, std::vector<Source>& out,
                  Console& c) {
     std::string s = spec;
