@@ -13,7 +13,7 @@ namespace vextool {
 struct Options {
     char command = 0;                   // 'a', 'm', 'd', 'e', 't', 'l', 'p' or 'c'
     std::string archive;                // DOS path of the archive
-    std::vector<std::string> names;     // file specifications (a, m) or member names (d, e, p, t, l)
+    std::vector<std::string> names;     // file arguments (a, m) or member names (d, e, p, t, l)
     std::vector<std::string> listFiles; // DOS paths named behind "@"
     std::string target;                 // extraction target directory ("" = current directory)
     bool subdirectories = false;        // /I
