@@ -20,6 +20,15 @@ std::vector<std::uint8_t> readAll(const char* path) {
     if (!f) {
         return data;
     }
+    // Sized once from the file's length where it has one, so the buffer is not grown (and its pages
+    // touched) again and again while it is read.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) {
+            data.reserve(static_cast<std::size_t>(size));
+        }
+        std::rewind(f);
+    }
     std::uint8_t buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
