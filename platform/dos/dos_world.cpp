@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <pwd.h>
@@ -628,8 +629,8 @@ Result<NameList> readNames(const fs::path& hostDir, std::string_view pattern, st
     const bool matchAll = lowerPattern == "*.*" || lowerPattern == "*";
 
     // The directory is read with readdir rather than std::filesystem::directory_iterator: the
-    // iterator builds a full path object for every entry, which is most of the cost of a large
-    // directory, and it offers no stat relative to the open directory.
+    // iterator builds a full path object (allocated, split into components) for every entry, and it
+    // offers no stat relative to the open directory.
     std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
     if (!dir)
         return errFromErrno(errno);
@@ -725,26 +726,35 @@ Result<std::vector<DirEntry>> World::find(std::string_view dosPattern, std::uint
     auto names = readNames(target->hostDir, target->pattern, attributeMask);
     if (!names)
         return names.error();
+    // The entries are looked at relative to the open directory, so the host path is not walked
+    // again for every entry.
+    const int dirFd = ::open(target->hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return errFromErrno(errno);
     std::vector<DirEntry> out;
     out.reserve(names->size());
     for (std::size_t i = 0; i < names->size(); ++i) {
         DirEntry e;
         e.name = std::string(names->name(i));
-        e.hostPath = target->hostDir / e.name;
         // One stat (following links) for the size and the time. An entry that has gone or changed
         // into something that is neither a file nor a directory since the read is left out.
         struct stat sb {};
-        if (::stat(e.hostPath.c_str(), &sb) != 0 || !(S_ISREG(sb.st_mode) || S_ISDIR(sb.st_mode)))
+        if (::fstatat(dirFd, e.name.c_str(), &sb, 0) != 0 || !(S_ISREG(sb.st_mode) || S_ISDIR(sb.st_mode)))
             continue;
         const bool isDir = S_ISDIR(sb.st_mode);
         if (isDir != ((names->attributes(i) & AttrDirectory) != 0))
             continue;
-        e.attributes = attributesOf(
-            e.hostPath, fs::file_status(isDir ? fs::file_type::directory : fs::file_type::regular));
+        // attributesOf's rule: the listing gave directory, archive and hidden; read-only when this
+        // process may not write the entry (faccessat without flags checks as access() does).
+        e.attributes = names->attributes(i);
+        if (::faccessat(dirFd, e.name.c_str(), W_OK, 0) != 0)
+            e.attributes |= AttrReadOnly;
         e.modified = sb.st_mtime;
         e.size = isDir ? 0 : static_cast<std::uint64_t>(sb.st_size);
+        e.hostPath = target->hostDir / e.name;
         out.push_back(std::move(e));
     }
+    ::close(dirFd);
     return out;
 }
 
