@@ -15,6 +15,7 @@
 #include "frontend/mainwindow/widgets/mlistbox.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,16 +43,7 @@ const QString kFailure = QStringLiteral("Ha ocurrido un error en la acción real
 
 class CompressWindow : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "archive_ops_test";
-        static char* argv[] = {name, nullptr};
-        // The windows are real widgets; they never need a display.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
 
     void SetUp() override {
         JobWorld::SetUp();

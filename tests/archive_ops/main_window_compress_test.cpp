@@ -8,7 +8,7 @@
 #include "frontend/mainwindow/win_job.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -12,7 +12,7 @@
 #include "frontend/mainwindow/widgets/mlistbox.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>

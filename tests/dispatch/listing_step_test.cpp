@@ -4,6 +4,7 @@
 
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 
@@ -15,15 +16,7 @@ namespace {
 
 class ListingStep : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "dispatch_test";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
     void SetUp() override {
         JobWorld::SetUp();
         state.pathArj = QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\FAKEARC.EXE");

@@ -13,7 +13,7 @@
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/extract/modal_script.h"
 #include "tests/jobs/job_world.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>

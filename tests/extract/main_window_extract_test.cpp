@@ -12,7 +12,7 @@
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
 #include "tests/extract/modal_script.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

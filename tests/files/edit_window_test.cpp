@@ -1,9 +1,9 @@
 // The edit window: its choices, the commands it starts and the file-name message.
 #include "frontend/mainwindow/files/editor_commands.h"
 #include "frontend/mainwindow/files/feditar.h"
-#include "qt_setup.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
+#include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 class EditWindow : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
 
     void SetUp() override {
         JobWorld::SetUp();

@@ -2,8 +2,8 @@
 #include "platform/dos/dos_world.h"
 #include "platform/editor/editor_text.h"
 #include "platform/editor/editor_window.h"
-#include "qt_setup.h"
 #include "temp_home.h"
+#include "tests/support/qt_app.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -45,7 +45,7 @@ TEST(EditorText, FileArgumentKeepsANameThatHoldsBlanks) {
 
 class EditorWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
     void SetUp() override {
         qbtest::writeFile(home.driveC() / "DOCS" / "CARTA.TXT", "Se\xf1or:\r\nhola\r\n");
         window.ask = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {

@@ -2,9 +2,9 @@
 #include "frontend/mainwindow/files/finfor.h"
 #include "frontend/mainwindow/widgets/list_box.h"
 #include "frontend/mainwindow/widgets/mlistbox.h"
-#include "qt_setup.h"
 #include "temp_home.h"
 #include "tests/dispatch/fake_main_window.h"
+#include "tests/support/qt_app.h"
 
 #include <QLabel>
 
@@ -14,7 +14,7 @@ namespace {
 
 class InfoWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
     void SetUp() override {
         for (const char* f : {"a.txt", "b.txt", "c.txt"})
             qbtest::writeFile(home.driveC() / "DOCS" / f, "x");

@@ -12,8 +12,8 @@
 #include "frontend/mainwindow/widgets/mlistbox.h"
 #include "frontend/mainwindow/win_job.h"
 #include "platform/batch/install_programs.h"
-#include "qt_setup.h"
 #include "temp_home.h"
+#include "tests/support/qt_app.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ QStringList strings(std::initializer_list<const char*> l) {
 
 class MultipleSelectionMode : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
 
     void SetUp() override {
         batch::installPrograms(world, qbtest::binDir());

@@ -3,9 +3,9 @@
 #include "frontend/mainwindow/widgets/dir_list_box.h"
 #include "frontend/mainwindow/widgets/file_list_box.h"
 #include "frontend/mainwindow/widgets/mlistbox.h"
-#include "qt_setup.h"
 #include "temp_home.h"
 #include "tests/dispatch/fake_main_window.h"
+#include "tests/support/qt_app.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +19,7 @@ namespace {
 
 class SelectionWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qbtest::ensureQtApp(); }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
     void SetUp() override {
         for (const char* f : {"a.txt", "b.txt", "c.txt"})
             qbtest::writeFile(home.driveC() / "DOCS" / f, "x");

@@ -6,6 +6,7 @@
 #include "job_world.h"
 #include "platform/task/dos_box.h"
 #include "platform/task/run_and_wait.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,16 +28,7 @@ const QString kRefusal = QStringLiteral("Ya hay una acción en curso. Espere a q
 
 class JobCycle : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "jobs_test";
-        static char* argv[] = {name, nullptr};
-        // The test's environment may not name a platform; the DOS box needs none on screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
 
     JobResult compress(const QString& command, const QString& password = {}) {
         return qb::runJob(env, command, QStringLiteral("Error en la compresión > ") + state.fileErrorErr,
@@ -281,13 +273,7 @@ namespace {
 class Tasks : public qbtest::JobWorld {};
 
 TEST_F(Tasks, OtherProgramsStartDirectlyWithoutDosBoxAndUnknownOnesDoNotStart) {
-    static int argc = 1;
-    static char name[] = "jobs_test";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qApp)
-        new QApplication(argc, argv);
+    qbtest::qtApp();
     bool boxOpened = false;
     qb::TaskOptions o;
     o.onDosBoxOpened = [&](qb::DosBox&) { boxOpened = true; };

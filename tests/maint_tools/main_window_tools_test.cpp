@@ -13,7 +13,7 @@
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
 #include "tests/maint_tools/dos_box_watch.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

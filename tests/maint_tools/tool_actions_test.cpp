@@ -9,6 +9,7 @@
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
 #include "tests/maint_tools/dos_box_watch.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 
@@ -28,15 +29,7 @@ const QString kFailure = QStringLiteral("Ha ocurrido un error en la acción real
 
 class ToolActions : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "maint_tools_test";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { qbtest::qtApp(); }
     void SetUp() override {
         JobWorld::SetUp();
         qb::registerMaintenanceToolCommands(registry);

@@ -2,8 +2,8 @@
 #include "platform/dos/dos_world.h"
 #include "platform/help/help_file.h"
 #include "platform/help/help_viewer.h"
-#include "qt_app.h"
 #include "temp_home.h"
+#include "tests/support/qt_app.h"
 
 #include <QDialog>
 #include <QLineEdit>

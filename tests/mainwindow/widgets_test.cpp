@@ -7,8 +7,8 @@
 #include "frontend/mainwindow/widgets/mlistbox.h"
 #include "frontend/mainwindow/widgets/spin_button.h"
 #include "platform/dos/dos_world.h"
-#include "qt_app.h"
 #include "temp_home.h"
+#include "tests/support/qt_app.h"
 
 #include <QMessageBox>
 #include <QPushButton>

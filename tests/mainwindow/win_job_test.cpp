@@ -11,8 +11,8 @@
 #include "frontend/resources/help_install.h"
 #include "platform/dos/dos_world.h"
 #include "platform/help/help_viewer.h"
-#include "qt_app.h"
 #include "temp_home.h"
+#include "tests/support/qt_app.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "frontend/mainwindow/widgets/mlistbox.h"
 #include "modal.h"
 #include "search_world.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QLabel>

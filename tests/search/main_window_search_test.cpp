@@ -12,7 +12,7 @@
 #include "modal.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
-#include "tests/mainwindow/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QAction>
 #include <QComboBox>
