@@ -32,12 +32,16 @@ void warnPkunzipRefusal() {
     showMessage(kMessageTitle, pkunzipRefusalText(), MsgIcon::Exclamation);
 }
 
-QString compressDriveNotReadyText(const QString& drive) {
+QString targetDriveNotReadyText(const QString& drive, const QString& verb) {
     return linesCrlf({QStringLiteral("La unidad ") + drive + QStringLiteral(" no está preparada."), QString(),
-                      QStringLiteral("Si comprime hacia unidades de disquete"),
+                      QStringLiteral("Si ") + verb + QStringLiteral(" hacia unidades de disquete"),
                       QStringLiteral("inserte un disquete en ella, asegurese"),
                       QStringLiteral("que el disquete este formateado y que no"),
                       QStringLiteral("este protegido contra escritura.")});
+}
+
+QString compressDriveNotReadyText(const QString& drive) {
+    return targetDriveNotReadyText(drive, QStringLiteral("comprime"));
 }
 
 void warnCompressDriveNotReady(const QString& drive) {

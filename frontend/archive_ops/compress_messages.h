@@ -14,6 +14,8 @@ QString pkunzipRefusalText();
 void warnPkunzipRefusal();
 
 // A target drive that cannot be entered; drive is the drive list's entry as shown.
+// The not-ready message of a target drive; verb is the action in the second line ("comprime", ...).
+QString targetDriveNotReadyText(const QString& drive, const QString& verb);
 QString compressDriveNotReadyText(const QString& drive);
 void warnCompressDriveNotReady(const QString& drive);
 

@@ -34,11 +34,7 @@ void warnPathNotFound() {
 }
 
 QString extractDriveNotReadyText(const QString& drive) {
-    return linesCrlf({QStringLiteral("La unidad ") + drive + QStringLiteral(" no está preparada."), QString(),
-                      QStringLiteral("Si descomprime hacia unidades de disquete"),
-                      QStringLiteral("inserte un disquete en ella, asegurese"),
-                      QStringLiteral("que el disquete este formateado y que no"),
-                      QStringLiteral("este protegido contra escritura.")});
+    return targetDriveNotReadyText(drive, QStringLiteral("descomprime"));
 }
 
 void warnExtractDriveNotReady(const QString& drive) {
