@@ -135,6 +135,12 @@ void ListBox::selectRange(int first, int last) {
                              QItemSelectionModel::Select);
 }
 
+QRegion ListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    if (selection.isEmpty())
+        return {};
+    return QRegion(viewport()->rect());
+}
+
 void ListBox::selectAllEntries() {
     selectRange(0, count() - 1);
 }

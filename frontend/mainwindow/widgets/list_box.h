@@ -65,6 +65,9 @@ signals:
     void entryDoubleClicked(int row);
 
 protected:
+    // A selection change repaints the visible part of the list: working out the exact region of a large
+    // selection costs far more than repainting the few entries on screen.
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
