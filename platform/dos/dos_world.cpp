@@ -282,7 +282,7 @@ World World::open(const fs::path& prefix) {
     return w;
 }
 
-World::Parsed World::parse(std::string_view dosPath) const {
+World::Parsed World::parseFrom(std::string_view dosPath, std::string (World::*base)(char) const) const {
     Parsed p;
     std::string_view rest = dosPath;
     if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
@@ -292,9 +292,13 @@ World::Parsed World::parse(std::string_view dosPath) const {
         p.drive = currentDrive_;
     }
     if (rest.empty() || !isSep(rest[0]))
-        p.comps = splitComponents(storedDir(p.drive));
+        p.comps = splitComponents((this->*base)(p.drive));
     appendNormalized(p.comps, splitComponents(rest));
     return p;
+}
+
+World::Parsed World::parse(std::string_view dosPath) const {
+    return parseFrom(dosPath, &World::storedDir);
 }
 
 std::string World::storedDir(char letter) const {
@@ -400,17 +404,7 @@ Err World::changeDir(std::string_view dosPath) {
 }
 
 std::string World::absolute(std::string_view dosPath) const {
-    Parsed p;
-    std::string_view rest = dosPath;
-    if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
-        p.drive = upperLetter(rest[0]);
-        rest.remove_prefix(2);
-    } else {
-        p.drive = currentDrive_;
-    }
-    if (rest.empty() || !isSep(rest[0]))
-        p.comps = splitComponents(currentDir(p.drive));
-    appendNormalized(p.comps, splitComponents(rest));
+    const Parsed p = parseFrom(dosPath, &World::currentDir);
     return joinDos(p.drive, p.comps);
 }
 

@@ -200,6 +200,8 @@ private:
         std::size_t existing = 0;       // how many leading components exist on the host
     };
     Parsed parse(std::string_view dosPath) const;
+    // As parse, with a relative path completed from the drive's directory that base gives.
+    Parsed parseFrom(std::string_view dosPath, std::string (World::*base)(char) const) const;
     std::string storedDir(char letter) const;
     Err checkDrive(char letter) const;
     Result<Resolved> resolve(char drive, const std::vector<std::string>& comps) const;
