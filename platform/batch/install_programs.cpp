@@ -13,6 +13,18 @@ const std::vector<InstalledProgram>& installedPrograms() {
         {"qbedit", "C:\\DOS\\EDIT.COM"},
         {"vex", "C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE"},
         {"vex251", "C:\\QUILLBOX\\PROGRAMAS\\VEX251.EXE"},
+        {"pkzip", "C:\\QUILLBOX\\PROGRAMAS\\PKZIP.EXE"},
+        {"pkunzip", "C:\\QUILLBOX\\PROGRAMAS\\PKUNZIP.EXE"},
+        {"pkzipfix", "C:\\QUILLBOX\\PROGRAMAS\\PKZIPFIX.EXE"},
+        {"zip2exe", "C:\\QUILLBOX\\PROGRAMAS\\ZIP2EXE.EXE"},
+        {"qb-arj", "C:\\QUILLBOX\\PROGRAMAS\\ARJ.EXE"},
+        {"arjsort", "C:\\QUILLBOX\\PROGRAMAS\\ARJSORT.COM"},
+        {"rearj", "C:\\QUILLBOX\\PROGRAMAS\\REARJ.EXE"},
+        {"rearj.cfg", "C:\\QUILLBOX\\PROGRAMAS\\REARJ.CFG"},
+        {"qb-lha", "C:\\QUILLBOX\\PROGRAMAS\\LHA.EXE"},
+        {"qb-rar", "C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE"},
+        {"rcvt", "C:\\QUILLBOX\\PROGRAMAS\\RCVT.EXE"},
+        {"rcvt.cfg", "C:\\QUILLBOX\\PROGRAMAS\\RCVT.CFG"},
     };
     return kPrograms;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Puts the built programs into the prefix under their DOS names, so that the batch interpreter and the
 // configuration search find them: command -> C:\COMMAND.COM, qbedit -> C:\WINDOWS\NOTEPAD.EXE and
-// C:\DOS\EDIT.COM, vex -> C:\QUILLBOX\PROGRAMAS\VEX.EXE, vex251 -> C:\QUILLBOX\PROGRAMAS\VEX251.EXE.
+// C:\DOS\EDIT.COM, vex -> C:\QUILLBOX\PROGRAMAS\VEX.EXE, vex251 -> C:\QUILLBOX\PROGRAMAS\VEX251.EXE, and
+// the other archivers' stand-ins (pkzip -> PKZIP.EXE, qb-arj -> ARJ.EXE, ...) with the converters'
+// configuration files beside them. The archivers whose Debian programs share the DOS name (arj, lha,
+// rar) carry a "qb-" prefix on the host, so that a stand-in looking for the host program on PATH
+// never finds itself.
 //
 // Each DOS name is a symbolic link to the built program (so a rebuild takes effect at once and nothing
 // is copied); where the host refuses links, the program is copied instead. A DOS name that is a link is
