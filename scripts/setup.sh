@@ -7,7 +7,14 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
-    xvfb xauth
+    xvfb xauth xdotool openbox x11-utils
+    libzip-dev zip unzip
+    arj
+    liblhasa-dev lhasa
+    libarchive-dev
+    dosbox nasm
+    clang libclang-rt-14-dev
+    desktop-file-utils appstream
 )
 
 missing=()
