@@ -32,6 +32,10 @@ inline constexpr std::uint32_t kMaxPackedSize = 0x7FFFFFFFU;
 inline constexpr std::uint8_t kExtEnd = 0;     // end of the extended records
 inline constexpr std::uint8_t kExtComment = 1; // comment for the entry
 inline constexpr std::uint8_t kExtPath = 2;    // stored path for the entry, ends with "\" when not empty
+// The entry's real name on the host where it was added (UTF-8, a file name without any directory part),
+// written when the header could hold only its 8.3 alias. An extractor that does not know this kind
+// passes over the record's data and keeps the alias.
+inline constexpr std::uint8_t kExtLongName = 4;
 
 // Byte offsets of the fields inside the 29-byte member header.
 inline constexpr std::size_t kOffMarker = 0;
