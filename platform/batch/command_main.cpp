@@ -14,7 +14,34 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr const char* kUsage =
+    "Starts the Quillbox DOS command interpreter.\n"
+    "\n"
+    "COMMAND [/C string]\n"
+    "\n"
+    "  /C string   Carries out the command specified by string (a command line or a\n"
+    "              batch file), then stops.\n"
+    "\n"
+    "Without /C, command lines are read from standard input until EXIT or the end\n"
+    "of the input. The exit status is the error level at the end.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Only the first argument asks for help: "/C PKZIP /?" hands the "/?" to PKZIP.
+    if (argc >= 2) {
+        const std::string first = argv[1];
+        if (first == "--help" || first == "/?" || first == "-?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (first == "--version") {
+            std::printf("%s\n", std::string(batch::kVersionLine).c_str());
+            return 0;
+        }
+    }
     try {
         dos::World world = dos::World::open();
         world.adoptHostCwd();

@@ -89,6 +89,20 @@ int waitFor(pid_t pid) {
 
 } // namespace
 
+std::vector<std::string> programEnvironment() {
+    // Every program started from here gets its arguments as DOS paths (relative to the DOS current
+    // directory, through the drive map); QUILLBOX_IN_DOS=1 tells a program of ours so. QUILLBOX_HOME and
+    // the rest are inherited.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("QUILLBOX_IN_DOS="))
+            env.emplace_back(entry);
+    }
+    env.emplace_back("QUILLBOX_IN_DOS=1");
+    return env;
+}
+
 // Where the output of a command goes: an open file, the console, or the printer (collected first).
 struct Interpreter::Output {
     int fd = 1;
@@ -421,7 +435,7 @@ void Interpreter::runSegment(const std::string& command, Io io) {
     if (internal == "rd" || internal == "rmdir")
         return cmdRmdir(rest, io);
     if (internal == "ver")
-        return say(io.out, "\r\nQuillbox DOS command interpreter 1.0\r\n");
+        return say(io.out, "\r\n" + std::string(kVersionLine) + "\r\n");
     if (internal == "dir")
         return cmdDir(rest, io);
     if (internal == "set")
@@ -493,8 +507,13 @@ int Interpreter::spawn(const ProgramFile& file, const std::vector<std::string>& 
         posix_spawn_file_actions_adddup2(&actions, io.in, 0);
     if (io.out != 1)
         posix_spawn_file_actions_adddup2(&actions, io.out, 1);
+    std::vector<std::string> envStorage = programEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : envStorage)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, arg0.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, arg0.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return -1;

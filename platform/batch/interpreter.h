@@ -12,6 +12,12 @@
 
 namespace batch {
 
+// What "ver" and "command --version" print.
+inline constexpr std::string_view kVersionLine = "Quillbox DOS command interpreter 1.0";
+
+// The environment of a started program: the interpreter's own with QUILLBOX_IN_DOS=1.
+std::vector<std::string> programEnvironment();
+
 class Interpreter {
 public:
     explicit Interpreter(dos::World& world, std::string dosPath = defaultDosPath());

@@ -111,6 +111,67 @@ TEST_F(Interpreter, RedirectionToFilesAndDevices) {
     EXPECT_EQ(r.out, "a la consola \r\n");
 }
 
+TEST_F(Interpreter, OutputIntoAnExistingLongerFileLeavesOnlyTheNewText) {
+    writeFile(host("C:\\QUILLBOX\\ERROR.ERR"), std::string(200, 'x') + "\r\nold outcome\r\n");
+    writeFile(host("C:\\QUILLBOX\\ARCHIVOS.LST"), std::string(5000, 'y'));
+    writeFile(home.root() / "listing.txt", "corta\r\n");
+    setenv("QB_FAKE_LISTING", (home.root() / "listing.txt").c_str(), 1);
+    batchFile("@echo off\r\n"
+              "echo nuevo > c:\\quillbox\\error.err\r\n"
+              "fakearc l x > c:\\quillbox\\archivos.lst\r\n");
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "nuevo \r\n");
+    EXPECT_EQ(file("C:\\QUILLBOX\\ARCHIVOS.LST"), "corta\r\n");
+}
+
+TEST_F(Interpreter, InputRedirectionFeedsTheProgramFromADosFile) {
+    // The comment of a compress job reaches the archiver on its standard input: " -z < c:\...\comment".
+    writeFile(host("C:\\QUILLBOX\\COMMENT"), "Cartas de 1994\r\n");
+    setenv("QB_FAKE_MODE", "read-line", 1);
+    const RunResult r = job(QStringLiteral("fakearc a x.zip -z < c:\\quillbox\\comment"));
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Exito en la compresi\xf3n \r\n") << r.err;
+    EXPECT_EQ(readFile(log), "run\ncwd " + host("C:\\").string() +
+                                 "\narg a\narg x.zip\narg -z\nstdin Cartas de 1994\r\nend\n");
+    // Input and output redirections together, in either order; NUL reads as an empty file.
+    std::filesystem::remove(log);
+    command({"/C", "fakearc >c:\\quillbox\\o.txt <c:\\quillbox\\comment"});
+    command({"/C", "fakearc < nul"});
+    EXPECT_EQ(readFile(log), "run\ncwd " + host("C:\\").string() + "\nstdin Cartas de 1994\r\nend\n" +
+                                 "run\ncwd " + host("C:\\").string() + "\nstdin \nend\n");
+    EXPECT_TRUE(std::filesystem::exists(host("C:\\QUILLBOX\\O.TXT")));
+    // A missing input file stops the command before the program starts, and it counts as a failure.
+    std::filesystem::remove(log);
+    const RunResult missing = command({"/C", "fakearc a x.zip -z < c:\\quillbox\\nada"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("File not found"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST_F(Interpreter, StartedProgramsAreToldTheirArgumentsAreDosPaths) {
+    // A host script as a DOS program prints what it was given; an outer value of the variable is replaced.
+    writeFile(host("C:\\QUILLBOX\\ENVSHOW.EXE"),
+              "#!/bin/sh\nprintf '%s|%s' \"$QUILLBOX_IN_DOS\" \"$QUILLBOX_HOME\"\n");
+    std::filesystem::permissions(host("C:\\QUILLBOX\\ENVSHOW.EXE"), std::filesystem::perms::owner_all);
+    setenv("QUILLBOX_IN_DOS", "0", 1);
+    const RunResult r = command({"/C", "c:\\quillbox\\envshow"});
+    unsetenv("QUILLBOX_IN_DOS");
+    EXPECT_EQ(r.out, "1|" + home.prefix().string()) << r.err;
+}
+
+TEST_F(Interpreter, HelpAndVersionAreAnsweredWithoutRunningAnything) {
+    for (const char* ask : {"--help", "/?"}) {
+        SCOPED_TRACE(ask);
+        const RunResult r = command({ask});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find("COMMAND [/C string]"), std::string::npos);
+    }
+    const RunResult v = command({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, "Quillbox DOS command interpreter 1.0\n");
+    // After /C, a "/?" belongs to the program named.
+    command({"/C", "fakearc /?"});
+    EXPECT_NE(readFile(log).find("arg /?\n"), std::string::npos);
+}
+
 TEST_F(Interpreter, PrinterCommandReceivesPrinterOutputWhenThereIsOne) {
     // A printer command that writes what it is given into a file, standing in for lp.
     const auto printed = home.root() / "printed.txt";
