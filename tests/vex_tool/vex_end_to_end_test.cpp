@@ -1,11 +1,11 @@
 // The desktop program's Vex command lines, built by hand, run as jobs against vex.exe in a temporary DOS
 // world; archives are checked by listing, extracting and running the self-extracting programs.
 #include "dos_job.h"
-#include "extractor/driver/self_extracting.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
+#include "tools/sfx/vex_self_extracting.h"
 #include "tools/vex/archive_file.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 //
 //   vexdist <stub> <archiver program> <directory of the text files> <output>
 #include "extractor/archive/archive_format.h"
-#include "extractor/driver/self_extracting.h"
 #include "extractor/output/crc16.h"
+#include "tools/sfx/vex_self_extracting.h"
 #include "tools/vex/archive_file.h"
 #include "tools/vex/member_codec.h"
 #include "tools/vex/vex_tool.h"
