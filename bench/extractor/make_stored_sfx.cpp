@@ -4,8 +4,8 @@
 // 25 MB.
 //   vex_bench_make_sfx <stub> <sfx out> <data out> <megabytes>
 #include "extractor/archive/archive_format.h"
-#include "extractor/driver/self_extracting.h"
 #include "extractor/output/crc16.h"
+#include "tools/sfx/vex_self_extracting.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,14 +4,12 @@
 // A self-extracting file is the extractor program (the stub) with a Vex archive appended. The stub
 // carries a 20-byte field in its initialised data: the 16 signature bytes kArchiveStartSignature
 // ("VEX251-ARCSTART" and a NUL), followed by `archiveStart`, a 32-bit little-endian number that is 0 in
-// the built stub. The signature occurs exactly once in the stub image.
+// the built stub. The signature occurs exactly once in the stub image: only the stub's own field holds
+// it, built from this constant at compile time.
 //
-// Patching rule: the tool that appends an archive finds the single occurrence of the signature in the
-// stub image, writes the stub's length (the byte offset at which the archive will begin) into the four
-// bytes behind it, little-endian, and writes the patched image followed by the archive bytes. The
-// signature stays, so a patched image can be patched again. The image must not change length.
-//
-// A stub whose field is still 0 carries no archive: it treats its whole file as program image.
+// The tool that appends an archive (tools/sfx) finds the single occurrence of the signature, writes the
+// stub's length (the byte offset at which the archive will begin) into the four bytes behind it and
+// appends the archive bytes. A stub whose field is still 0 carries no archive.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +17,22 @@
 namespace vex {
 
 inline constexpr std::size_t kArchiveStartSignatureSize = 16;
-inline constexpr std::array<char, kArchiveStartSignatureSize> kArchiveStartSignature{
+inline constexpr std::array<std::uint8_t, kArchiveStartSignatureSize> kArchiveStartSignature{
     'V', 'E', 'X', '2', '5', '1', '-', 'A', 'R', 'C', 'S', 'T', 'A', 'R', 'T', '\0'};
 
 // Layout of the field inside the image.
 struct ArchiveStartField {
-    char signature[kArchiveStartSignatureSize];
+    std::uint8_t signature[kArchiveStartSignatureSize];
     std::uint8_t archiveStart[4]; // little-endian
 };
 static_assert(sizeof(ArchiveStartField) == kArchiveStartSignatureSize + 4);
+
+// The field as the built stub holds it: the signature and an offset of 0.
+constexpr ArchiveStartField unpatchedArchiveStartField() {
+    ArchiveStartField field{};
+    for (std::size_t i = 0; i < kArchiveStartSignatureSize; ++i)
+        field.signature[i] = kArchiveStartSignature[i];
+    return field;
+}
 
 } // namespace vex

@@ -1,12 +1,11 @@
 // The archiveStart field of the stub image (layout and patching rule in archive_start.h). Only the stub
 // program holds this definition, so its image carries the signature exactly once.
-#include "extractor/driver/archive_start.h"
+#include "extractor/archive/archive_start.h"
 
 namespace vex {
 
 // Volatile so the compiler reads the patched bytes instead of folding the built-in 0.
-[[gnu::used]] volatile ArchiveStartField gArchiveStartField = {
-    {'V', 'E', 'X', '2', '5', '1', '-', 'A', 'R', 'C', 'S', 'T', 'A', 'R', 'T', '\0'}, {0, 0, 0, 0}};
+[[gnu::used]] volatile ArchiveStartField gArchiveStartField = unpatchedArchiveStartField();
 
 std::uint32_t archiveStartFromImage() {
     std::uint32_t value = 0;

@@ -2,10 +2,10 @@
 
 #include "extractor/driver/extractor_state.h"
 #include "extractor/driver/run_extractor.h"
-#include "extractor/driver/self_extracting.h"
 #include "extractor/output/crc16.h"
 #include "temp_home.h"
 #include "tools/codec/codec.h"
+#include "tools/sfx/vex_self_extracting.h"
 
 #include <fcntl.h>
 #include <stdexcept>
