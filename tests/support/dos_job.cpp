@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace vextest {
+namespace qbtest {
 
 namespace fs = std::filesystem;
 
@@ -69,14 +69,14 @@ std::vector<std::string> words(const std::string& line) {
 } // namespace
 
 bool haveInterpreter() {
-    return fs::exists(qbtest::binDir() / "command");
+    return fs::exists(binDir() / "command");
 }
 
 JobResult runDosLine(const std::string& line, const JobOptions& o) {
     dos::World world = dos::World::open();
     const fs::path tmp = world.prefix() / "jobtmp";
     fs::create_directories(tmp);
-    qbtest::writeFile(tmp / "input.txt", o.input);
+    writeFile(tmp / "input.txt", o.input);
     const auto cwd = world.toHostExisting(o.dosCwd);
     if (!cwd)
         throw std::runtime_error("no such job directory " + o.dosCwd);
@@ -88,9 +88,9 @@ JobResult runDosLine(const std::string& line, const JobOptions& o) {
             "@echo off\r\n" + line +
             "\r\nif errorlevel 1 goto fallo\r\necho 0 > C:\\QUILLBOX\\ERROR.ERR\r\ngoto fin\r\n"
             ":fallo\r\necho 1 > C:\\QUILLBOX\\ERROR.ERR\r\n:fin\r\n";
-        qbtest::writeFile(*qb / "QUIBAT.BAT", bat);
+        writeFile(*qb / "QUIBAT.BAT", bat);
         fs::remove(*qb / "ERROR.ERR");
-        Spawn s{{(qbtest::binDir() / "command").string(), "/C", "C:\\QUILLBOX\\QUIBAT.BAT"},
+        Spawn s{{(binDir() / "command").string(), "/C", "C:\\QUILLBOX\\QUIBAT.BAT"},
                 *cwd,
                 tmp / "input.txt",
                 tmp / "console.txt",
@@ -98,8 +98,8 @@ JobResult runDosLine(const std::string& line, const JobOptions& o) {
                 true,
                 o.fileSizeLimit};
         spawnAndWait(s);
-        r.console = qbtest::readFile(tmp / "console.txt");
-        const std::string outcome = qbtest::readFile(*qb / "ERROR.ERR");
+        r.console = readFile(tmp / "console.txt");
+        const std::string outcome = readFile(*qb / "ERROR.ERR");
         r.outcome = outcome.empty() ? -1 : std::stoi(outcome);
         return r;
     }
@@ -127,9 +127,9 @@ JobResult runDosLine(const std::string& line, const JobOptions& o) {
             !redirect,
             o.fileSizeLimit};
     const int rc = spawnAndWait(s);
-    r.console = qbtest::readFile(tmp / "console.txt");
+    r.console = readFile(tmp / "console.txt");
     r.outcome = rc == 0 ? 0 : 1;
     return r;
 }
 
-} // namespace vextest
+} // namespace qbtest

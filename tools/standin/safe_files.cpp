@@ -1,0 +1,385 @@
+#include "tools/standin/safe_files.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace standin {
+
+namespace {
+
+// ---- removal of pending files when a signal ends the program --------------------------------------
+//
+// The handler may only make async-signal-safe calls, so the table is fixed: each slot holds a directory
+// descriptor and a name; a slot is in use while its descriptor is not -1.
+
+struct CleanupSlot {
+    std::atomic<int> dirFd{-1};
+    char name[256] = {};
+};
+constexpr std::size_t kSlots = 64;
+std::array<CleanupSlot, kSlots> gSlots;
+std::atomic<bool> gHandlersInstalled{false};
+
+extern "C" void removePendingAndDie(int sig) {
+    for (CleanupSlot& s : gSlots) {
+        const int fd = s.dirFd.load();
+        if (fd >= 0)
+            ::unlinkat(fd, s.name, 0);
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void installHandlers() {
+    if (gHandlersInstalled.exchange(true))
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = removePendingAndDie;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        // A signal the parent told us to ignore stays ignored (nohup).
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+// A slot for a pending file; -1 when the table is full (the file then goes without signal clean-up,
+// which the destructor still does on every ordinary path).
+int registerPending(int dirFd, const std::string& name) {
+    installHandlers();
+    if (name.size() >= sizeof(CleanupSlot::name))
+        return -1;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        CleanupSlot& s = gSlots[i];
+        if (s.dirFd.load() != -1)
+            continue;
+        std::memcpy(s.name, name.c_str(), name.size() + 1);
+        int expected = -1;
+        if (s.dirFd.compare_exchange_strong(expected, dirFd))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void unregisterPending(int slot) {
+    if (slot >= 0)
+        gSlots[static_cast<std::size_t>(slot)].dirFd.store(-1);
+}
+
+std::string randomTail() {
+    static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::string s;
+    for (int i = 0; i < 10; ++i)
+        s.push_back(digits[rd() % (sizeof digits - 1)]);
+    return s;
+}
+
+std::string errnoText(int e) {
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+        return "disk full";
+    return std::strerror(e);
+}
+
+mode_t currentUmask() {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+}
+
+} // namespace
+
+// ---- UniqueFd ------------------------------------------------------------------------------------
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = o.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+// ---- PendingFile ---------------------------------------------------------------------------------
+
+std::optional<PendingFile> PendingFile::create(const fs::path& target, std::string& why) {
+    fs::path t = target;
+    std::error_code ec;
+    if (fs::is_symlink(t, ec)) {
+        t = fs::weakly_canonical(t, ec);
+        if (ec) {
+            why = target.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    const fs::path dir = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd) {
+        why = dir.string() + ": " + errnoText(errno);
+        return std::nullopt;
+    }
+    auto p = createIn(dirFd.get(), t.filename().string(), why);
+    if (p)
+        p->tempPath_ = dir / p->tempName_;
+    return p;
+}
+
+std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& name, std::string& why) {
+    PendingFile p;
+    p.dir_ = UniqueFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (!p.dir_) {
+        why = errnoText(errno);
+        return std::nullopt;
+    }
+    p.name_ = name;
+    // The name is cut so that the temporary name stays within the host's limit of 255 bytes.
+    const std::string stem = name.substr(0, 200);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        p.tempName_ = "." + stem + "." + randomTail();
+        const int fd = ::openat(p.dir_.get(), p.tempName_.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            p.fd_ = UniqueFd(fd);
+            p.slot_ = registerPending(p.dir_.get(), p.tempName_);
+            p.tempPath_ = p.tempName_;
+            return p;
+        }
+        if (errno != EEXIST) {
+            why = name + ": cannot be created (" + errnoText(errno) + ")";
+            return std::nullopt;
+        }
+    }
+    why = name + ": cannot be created (no free temporary name)";
+    return std::nullopt;
+}
+
+PendingFile::PendingFile(PendingFile&& o) noexcept
+    : dir_(std::move(o.dir_)), fd_(std::move(o.fd_)), name_(std::move(o.name_)),
+      tempName_(std::move(o.tempName_)), tempPath_(std::move(o.tempPath_)), mode_(o.mode_),
+      modified_(o.modified_), slot_(o.slot_), done_(o.done_) {
+    o.slot_ = -1;
+    o.done_ = true;
+}
+
+PendingFile::~PendingFile() {
+    discard();
+}
+
+void PendingFile::discard() {
+    if (done_)
+        return;
+    done_ = true;
+    fd_ = UniqueFd();
+    if (dir_)
+        ::unlinkat(dir_.get(), tempName_.c_str(), 0);
+    unregisterPending(slot_);
+    slot_ = -1;
+}
+
+bool PendingFile::write(std::string_view data, std::string& why) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd_.get(), data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = n < 0 ? errnoText(errno) : "disk full";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PendingFile::commit(std::string& why, bool replace) {
+    if (done_) {
+        why = name_ + ": nothing to commit";
+        return false;
+    }
+    auto failed = [&](const std::string& reason) {
+        why = reason;
+        discard();
+        return false;
+    };
+    struct stat old {};
+    const bool exists = ::fstatat(dir_.get(), name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
+        if (S_ISLNK(old.st_mode))
+            return failed(name_ + " is a symbolic link; it was left unchanged");
+        if (S_ISDIR(old.st_mode))
+            return failed(name_ + " is a directory; it was left unchanged");
+        if (!replace)
+            return failed(name_ + " exists; it was left unchanged");
+    }
+    const mode_t mode = exists ? (old.st_mode & 07777) : mode_.value_or(0666 & ~currentUmask());
+    if (::fchmod(fd_.get(), mode) != 0)
+        return failed(name_ + ": " + errnoText(errno));
+    if (modified_) {
+        const struct timespec times[2] = {{*modified_, 0}, {*modified_, 0}};
+        ::futimens(fd_.get(), times);
+    }
+    if (::fsync(fd_.get()) != 0)
+        return failed(name_ + ": " + errnoText(errno));
+    const int fd = fd_.release();
+    if (::close(fd) != 0)
+        return failed(name_ + ": " + errnoText(errno));
+    const int r =
+        replace ? ::renameat(dir_.get(), tempName_.c_str(), dir_.get(), name_.c_str())
+                : ::renameat2(dir_.get(), tempName_.c_str(), dir_.get(), name_.c_str(), RENAME_NOREPLACE);
+    if (r != 0)
+        return failed(name_ + ": cannot be put in place (" + errnoText(errno) + ")");
+    done_ = true;
+    unregisterPending(slot_);
+    slot_ = -1;
+    ::fsync(dir_.get());
+    return true;
+}
+
+// ---- member paths and the extraction target ------------------------------------------------------
+
+std::optional<std::vector<std::string>> safeComponents(std::string_view memberPath, std::string& why) {
+    const std::string shown(memberPath);
+    if (memberPath.empty()) {
+        why = "a member has an empty name";
+        return std::nullopt;
+    }
+    if (memberPath[0] == '/' || memberPath[0] == '\\') {
+        why = shown + ": absolute path refused";
+        return std::nullopt;
+    }
+    if (memberPath.size() >= 2 && memberPath[1] == ':') {
+        why = shown + ": path with a drive refused";
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= memberPath.size(); ++i) {
+        if (i < memberPath.size() && memberPath[i] != '/' && memberPath[i] != '\\')
+            continue;
+        const std::string_view c = memberPath.substr(start, i - start);
+        start = i + 1;
+        if (c.empty() || c == ".")
+            continue;
+        if (c == "..") {
+            why = shown + ": path with \"..\" refused";
+            return std::nullopt;
+        }
+        out.emplace_back(c);
+    }
+    if (out.empty()) {
+        why = shown + ": the member names no file";
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<ExtractTarget> ExtractTarget::open(const fs::path& dir, bool create, std::string& why) {
+    std::error_code ec;
+    if (create && !fs::exists(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            why = dir.string() + ": cannot be created (" + ec.message() + ")";
+            return std::nullopt;
+        }
+    }
+    ExtractTarget t;
+    t.dir_ = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!t.dir_) {
+        why = dir.string() + ": " + errnoText(errno);
+        return std::nullopt;
+    }
+    t.host_ = dir;
+    return t;
+}
+
+std::optional<UniqueFd> ExtractTarget::directory(const std::vector<std::string>& dirs, bool create,
+                                                 std::string& why) const {
+    UniqueFd cur(::fcntl(dir_.get(), F_DUPFD_CLOEXEC, 0));
+    std::string walked;
+    for (const std::string& d : dirs) {
+        walked += walked.empty() ? d : "/" + d;
+        int fd = ::openat(cur.get(), d.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT && create) {
+            if (::mkdirat(cur.get(), d.c_str(), 0777) != 0 && errno != EEXIST) {
+                why = walked + ": cannot be created (" + errnoText(errno) + ")";
+                return std::nullopt;
+            }
+            fd = ::openat(cur.get(), d.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            struct stat st {};
+            if ((errno == ELOOP || errno == ENOTDIR) &&
+                ::fstatat(cur.get(), d.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                why = walked + (S_ISLNK(st.st_mode) ? " is a symbolic link; refused" : " is not a directory");
+            else
+                why = walked + ": " + errnoText(errno);
+            return std::nullopt;
+        }
+        cur = UniqueFd(fd);
+    }
+    return cur;
+}
+
+Existing ExtractTarget::existing(const std::vector<std::string>& components) const {
+    if (components.empty())
+        return Existing::Directory;
+    std::string ignored;
+    const std::vector<std::string> dirs(components.begin(), components.end() - 1);
+    auto d = directory(dirs, false, ignored);
+    if (!d)
+        return Existing::Nothing;
+    struct stat st {};
+    if (::fstatat(d->get(), components.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Existing::Nothing;
+    if (S_ISLNK(st.st_mode))
+        return Existing::Link;
+    if (S_ISDIR(st.st_mode))
+        return Existing::Directory;
+    if (S_ISREG(st.st_mode))
+        return Existing::File;
+    return Existing::Other;
+}
+
+std::optional<PendingFile> ExtractTarget::createFile(const std::vector<std::string>& components,
+                                                     std::string& why) const {
+    if (components.empty()) {
+        why = "a member names no file";
+        return std::nullopt;
+    }
+    const std::vector<std::string> dirs(components.begin(), components.end() - 1);
+    auto d = directory(dirs, true, why);
+    if (!d)
+        return std::nullopt;
+    return PendingFile::createIn(d->get(), components.back(), why);
+}
+
+bool ExtractTarget::makeDirectory(const std::vector<std::string>& components, std::string& why) const {
+    return directory(components, true, why).has_value();
+}
+
+std::vector<std::string> removeMovedSources(const std::vector<fs::path>& sources) {
+    std::vector<std::string> failures;
+    for (const fs::path& s : sources) {
+        std::error_code ec;
+        if (!fs::remove(s, ec) && ec)
+            failures.push_back(s.string() + ": not deleted (" + ec.message() + ")");
+    }
+    return failures;
+}
+
+} // namespace standin
