@@ -29,11 +29,20 @@ const std::vector<InstalledProgram>& installedPrograms() {
     return kPrograms;
 }
 
+fs::path programDir(const fs::path& binDir) {
+    std::error_code ec;
+    const fs::path installed = binDir / ".." / "libexec" / "quillbox";
+    if (fs::is_directory(installed, ec))
+        return fs::weakly_canonical(installed, ec);
+    return binDir;
+}
+
 std::vector<std::string> installPrograms(const dos::World& world, const fs::path& binDir) {
     std::vector<std::string> done;
+    const fs::path dir = programDir(binDir);
     for (const auto& p : installedPrograms()) {
         std::error_code ec;
-        const fs::path program = fs::absolute(binDir / p.hostName, ec);
+        const fs::path program = fs::absolute(dir / p.hostName, ec);
         if (ec || !fs::is_regular_file(program, ec))
             continue;
         const auto target = world.toHost(p.dosPath);

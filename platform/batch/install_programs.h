@@ -27,7 +27,11 @@ struct InstalledProgram {
 // The programs and their DOS names.
 const std::vector<InstalledProgram>& installedPrograms();
 
-// Installs every built program of binDir into the world's prefix; returns the DOS paths installed.
+// Where the programs of a quillbox in binDir are: an installed quillbox (PREFIX/bin) finds them in
+// PREFIX/libexec/quillbox, one in a build tree beside itself.
+std::filesystem::path programDir(const std::filesystem::path& binDir);
+
+// Installs every program of programDir(binDir) into the world's prefix; returns the DOS paths installed.
 std::vector<std::string> installPrograms(const dos::World& world, const std::filesystem::path& binDir);
 
 // The bin directory of the running program (where its sibling programs were built).
