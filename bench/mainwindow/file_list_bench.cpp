@@ -6,10 +6,10 @@
 //   BM_RefreshFileList the whole refill of List1 in the real window (offscreen)
 //   BM_SelectAll       select-all followed by deselect-all on the filled list
 // The ratio of BM_RefreshFileList to BM_LsF is the figure of interest.
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/widgets/file_list_box.h"
-#include "frontend/mainwindow/widgets/list_box.h"
 #include "frontend/mainwindow/win_job.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/widgets/file_list_box.h"
+#include "frontend/ui/widgets/list_box.h"
 #include "platform/dos/dos_world.h"
 
 #include <QApplication>

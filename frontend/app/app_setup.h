@@ -1,7 +1,7 @@
 #pragma once
 // What the quillbox program does before its main window loads: open the DOS world, put the programs
 // and the help file into it, and register the commands of every feature area.
-#include "frontend/mainwindow/command_registry.h"
+#include "frontend/ui/command_registry.h"
 #include "platform/dos/dos_world.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 // quillbox: the desktop manager of the DOS archive programs.
 #include "frontend/app/app_setup.h"
 #include "frontend/mainwindow/single_instance.h"
-#include "frontend/mainwindow/widgets/message_box.h"
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/resources/icons.h"
+#include "frontend/ui/widgets/message_box.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "frontend/archive_ops/compress_commands.h"
 
 #include "frontend/archive_ops/fcomprimir.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/main_window_api.h"
 
 namespace qb {
 

@@ -1,6 +1,6 @@
 #include "frontend/archive_ops/compress_messages.h"
 
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
 
 #include <QStringList>

@@ -1,19 +1,19 @@
 #include "frontend/archive_ops/fcomprimir.h"
 
 #include "frontend/archive_ops/archiver_table.h"
-#include "frontend/archive_ops/command_words.h"
 #include "frontend/archive_ops/compress_command.h"
 #include "frontend/archive_ops/compress_messages.h"
 #include "frontend/archive_ops/exclusion_list.h"
 #include "frontend/archive_ops/fopciones.h"
-#include "frontend/archive_ops/target_test.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/path_checks.h"
+#include "frontend/core/target_check.h"
 #include "frontend/jobs/job_runner.h"
 #include "frontend/jobs/work_files.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/dir_list_box.h"
-#include "frontend/mainwindow/widgets/drive_list_box.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/dir_list_box.h"
+#include "frontend/ui/widgets/drive_list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The compress window (also the move window): the files that go into the archive, the archive name
 // and target, the saved destinations, the options window, and Aceptar, which tests the target,
 // builds the archiver's command line and runs the job.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QString>
 

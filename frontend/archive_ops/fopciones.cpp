@@ -1,10 +1,10 @@
 #include "frontend/archive_ops/fopciones.h"
 
-#include "frontend/archive_ops/command_words.h"
 #include "frontend/archive_ops/compress_messages.h"
 #include "frontend/archive_ops/compression_options.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 #include "platform/dos/dos_world.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // The options window of the compress window: general options and the groups of Arj, Vex and Pkzip,
 // enabled for what the current archiver supports. Aceptar appends the chosen switches to the
 // archiver's switch string and remembers the choices for the next showing.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 
 #include "platform/dos/cp1252.h"
 

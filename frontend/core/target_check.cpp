@@ -1,6 +1,6 @@
-#include "frontend/archive_ops/target_test.h"
+#include "frontend/core/target_check.h"
 
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
 #include "platform/dos/dos_world.h"
 

@@ -2,7 +2,7 @@
 // The menus and toolbars of the main window as data. Each drop-down menu is one array of entries
 // addressed by index (indexes need not be contiguous); one handler per menu dispatches on the index.
 // Toolbar buttons are addressed the same way.
-#include "frontend/mainwindow/command_registry.h"
+#include "frontend/ui/command_registry.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // The two information windows: the welcome window shown at every start (fbienve) and the about window
 // of the Ayuda menu (facerca). Both close on their one button or on Enter.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 class QLabel;
 

@@ -4,11 +4,11 @@
 // sequences, and routes every menu entry, toolbar button, shortcut and double click to the command
 // registry. Commands plug in by registering a handler; the window does not know them.
 #include "frontend/core/quillbox_state.h"
-#include "frontend/mainwindow/command_registry.h"
 #include "frontend/mainwindow/command_states.h"
 #include "frontend/mainwindow/lock_keys.h"
-#include "frontend/mainwindow/main_window_api.h"
 #include "frontend/mainwindow/menu_table.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A main window without a window: the lists, Usar and the status bar as plain data, for tests of the
 // gate and of the archive commands.
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 #include "platform/dos/dos_world.h"
 
 #include <QStringList>

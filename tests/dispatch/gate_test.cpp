@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/dispatch/gate.h"
+#include "frontend/ui/dispatch/gate.h"
 
 #include "frontend/core/messages.h"
 #include "temp_home.h"

@@ -1,6 +1,6 @@
 // The listing step of the gate, run for real: the batch interpreter runs the fake archiver, whose exit
 // code decides whether the command's window opens.
-#include "frontend/mainwindow/dispatch/gate.h"
+#include "frontend/ui/dispatch/gate.h"
 
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"

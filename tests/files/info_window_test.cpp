@@ -1,7 +1,7 @@
 // The file-information window: which files it describes.
 #include "frontend/mainwindow/files/finfor.h"
-#include "frontend/mainwindow/widgets/list_box.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/widgets/list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
 #include "temp_home.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/support/qt_app.h"

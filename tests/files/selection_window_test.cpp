@@ -1,8 +1,8 @@
 // The multiple-selection window on its own: browsing, collecting and the button states.
 #include "frontend/mainwindow/files/fselmul.h"
-#include "frontend/mainwindow/widgets/dir_list_box.h"
-#include "frontend/mainwindow/widgets/file_list_box.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/widgets/dir_list_box.h"
+#include "frontend/ui/widgets/file_list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
 #include "temp_home.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/support/qt_app.h"

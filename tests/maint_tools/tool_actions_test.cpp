@@ -5,7 +5,7 @@
 
 #include "frontend/jobs/job_runner.h"
 #include "frontend/maintenance/tools/tool_messages.h"
-#include "frontend/mainwindow/command_registry.h"
+#include "frontend/ui/command_registry.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
 #include "tests/maint_tools/dos_box_watch.h"

@@ -1,13 +1,13 @@
 #include "frontend/archive_ops/extract/extract_commands.h"
 
-#include "frontend/archive_ops/command_words.h"
 #include "frontend/archive_ops/extract/extract_command.h"
 #include "frontend/archive_ops/extract/extract_messages.h"
 #include "frontend/archive_ops/extract/fdescomprimir.h"
 #include "frontend/archive_ops/extract/fselcomp.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/dispatch/gate.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/core/command_words.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/dispatch/gate.h"
+#include "frontend/ui/main_window_api.h"
 
 namespace qb {
 

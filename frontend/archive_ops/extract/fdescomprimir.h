@@ -2,7 +2,7 @@
 // The extract window: the members of the archive just listed, all or the marked ones, the target
 // directory, the saved destinations, keeping stored paths, overwriting, a password; Aceptar checks
 // the target, builds the decompressor's command line and runs the job.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QString>
 

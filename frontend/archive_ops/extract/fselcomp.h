@@ -2,7 +2,7 @@
 // The decompressor-choice window: for a file whose extension names no decompressor the user picks
 // one of the five. Aceptar with an option checked builds that decompressor's listing command;
 // Aceptar with none checked leaves the window open, so the choice is asked again.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QString>
 

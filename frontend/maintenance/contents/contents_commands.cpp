@@ -1,13 +1,13 @@
 #include "frontend/maintenance/contents/contents_commands.h"
 
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
 #include "frontend/maintenance/contents/contents_command_lines.h"
 #include "frontend/maintenance/contents/fborrar.h"
 #include "frontend/maintenance/contents/fimprimir.h"
 #include "frontend/maintenance/contents/flistar.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/dispatch/gate.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/dispatch/gate.h"
 
 namespace qb {
 

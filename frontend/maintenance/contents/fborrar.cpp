@@ -5,9 +5,9 @@
 #include "frontend/jobs/member_names.h"
 #include "frontend/jobs/work_files.h"
 #include "frontend/maintenance/contents/contents_command_lines.h"
-#include "frontend/mainwindow/dispatch/gate.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/dispatch/gate.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The delete window: the members of the archive with check marks (the first one marked), and Aceptar,
 // which writes the marked names into the list file and runs the archiver's delete command.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The print window: the members of the archive with check marks, the choice between the printer and
 // an output file, the saved destinations, and Aceptar, which tests the output file, writes the marked
 // names into the list file and runs the archiver's print command.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 
 #include "frontend/jobs/work_files.h"
 #include "frontend/maintenance/contents/list_window_format.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 // The list window: the members of the archive as aligned columns (name, original size, compressed
 // size, ratio, date and time) under their headings, in a fixed-width font. It has no buttons and no
 // action; the user closes it.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QList>
 #include <QStringList>

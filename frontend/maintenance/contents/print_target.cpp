@@ -1,7 +1,7 @@
 #include "frontend/maintenance/contents/print_target.h"
 
-#include "frontend/archive_ops/command_words.h"
-#include "frontend/archive_ops/target_test.h"
+#include "frontend/core/command_words.h"
+#include "frontend/core/target_check.h"
 #include "platform/dos/dos_world.h"
 
 #include <cerrno>

@@ -4,8 +4,8 @@
 #include "frontend/maintenance/search/fmensaje.h"
 #include "frontend/maintenance/search/program_search.h"
 #include "frontend/maintenance/search/walk_painter.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

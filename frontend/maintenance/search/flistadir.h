@@ -2,7 +2,7 @@
 // flistadir: the directory list dialog. On load it collects every directory of the program's drive
 // (the "searching" panel fmensaje is up meanwhile) and shows them; "&Aceptar" saves them to
 // fileDirsTxt and turns the saved list on, "&Cancelar" (or closing the window) turns it off.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 class QLabel;
 

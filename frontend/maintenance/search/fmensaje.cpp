@@ -1,6 +1,6 @@
 #include "frontend/maintenance/search/fmensaje.h"
 
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QCoreApplication>
 #include <QFrame>

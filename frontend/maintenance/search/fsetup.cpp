@@ -3,7 +3,7 @@
 #include "frontend/core/messages.h"
 #include "frontend/core/settings.h"
 #include "frontend/maintenance/search/walk_painter.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

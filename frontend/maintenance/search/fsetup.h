@@ -3,7 +3,7 @@
 // types them or lets "&Buscar" search the program's drive. "&Aceptar" checks every box, then saves
 // the paths and refreshes the archiver chooser; "&Cancelar" leaves everything as it was.
 #include "frontend/maintenance/search/program_search.h"
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

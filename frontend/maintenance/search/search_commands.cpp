@@ -6,8 +6,8 @@
 #include "frontend/maintenance/search/fsetup.h"
 #include "frontend/maintenance/search/program_search.h"
 #include "frontend/maintenance/search/walk_painter.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/main_window_api.h"
 
 namespace qb {
 

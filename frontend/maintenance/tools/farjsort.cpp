@@ -1,7 +1,7 @@
 #include "frontend/maintenance/tools/farjsort.h"
 
 #include "frontend/maintenance/tools/tool_actions.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The sort window: the order in which Arjsort rewrites the members of an .arj archive. The key clicked
 // last is kept in the state for the next opening; no option is shown as chosen when the window opens.
 #include "frontend/maintenance/tools/tool_command_lines.h"
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

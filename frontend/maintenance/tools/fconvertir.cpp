@@ -2,7 +2,7 @@
 
 #include "frontend/maintenance/tools/tool_actions.h"
 #include "frontend/maintenance/tools/tool_command_lines.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

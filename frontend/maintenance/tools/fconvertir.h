@@ -2,7 +2,7 @@
 // The convert window: the archive chosen in the main window is converted by Rcvt (to RAR) or Rearj (to
 // ARJ). An option is offered only when its converter and the converter's configuration file are both
 // configured; none of the buttons does anything while no option is chosen.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

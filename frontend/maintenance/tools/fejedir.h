@@ -3,7 +3,7 @@
 // with arguments of their own) and it runs as a job through the batch interpreter. The list of the
 // configured archivers puts the chosen program's path into the command box as a starting point.
 #include "frontend/maintenance/tools/tool_command_lines.h"
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "frontend/maintenance/tools/tool_actions.h"
 
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
 #include "frontend/jobs/job_runner.h"
@@ -9,9 +9,9 @@
 #include "frontend/maintenance/tools/fejedir.h"
 #include "frontend/maintenance/tools/program_copy.h"
 #include "frontend/maintenance/tools/tool_messages.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/dispatch/gate.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/dispatch/gate.h"
+#include "frontend/ui/main_window_api.h"
 
 namespace qb {
 

@@ -1,6 +1,6 @@
 #include "frontend/maintenance/tools/tool_messages.h"
 
-#include "frontend/archive_ops/command_words.h"
+#include "frontend/core/command_words.h"
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
 #include "platform/dos/cp1252.h"

@@ -1,9 +1,9 @@
 #include "frontend/mainwindow/files/feditar.h"
 
 #include "frontend/jobs/job_runner.h"
-#include "frontend/mainwindow/dispatch/gate.h"
 #include "frontend/mainwindow/files/editor_commands.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/dispatch/gate.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

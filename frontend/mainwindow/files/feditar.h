@@ -2,7 +2,7 @@
 // The edit window: the user picks Notepad, the DOS editor or another program, and the editor runs
 // on the file as its own task while Quillbox waits (its windows stay usable).
 #include "frontend/jobs/job_env.h"
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #include "frontend/mainwindow/files/file_commands.h"
 
-#include "frontend/mainwindow/command_registry.h"
 #include "frontend/mainwindow/files/feditar.h"
 #include "frontend/mainwindow/files/finfor.h"
 #include "frontend/mainwindow/files/fselmul.h"
 #include "frontend/mainwindow/files/multi_dir_mode.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/main_window_api.h"
 
 namespace qb {
 

@@ -2,9 +2,9 @@
 
 #include "frontend/core/path_checks.h"
 #include "frontend/mainwindow/files/info_line.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/list_box.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

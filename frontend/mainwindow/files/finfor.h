@@ -2,7 +2,7 @@
 // The file-information window: one fixed-width line per file of the main list (every file right
 // after the list was filled, otherwise the selected ones) with a legend of the attribute codes.
 // It has no buttons; the user closes it from its system menu.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 

@@ -2,10 +2,10 @@
 
 #include "frontend/core/path_checks.h"
 #include "frontend/mainwindow/files/multi_dir_mode.h"
-#include "frontend/mainwindow/main_window_api.h"
-#include "frontend/mainwindow/widgets/dir_list_box.h"
-#include "frontend/mainwindow/widgets/file_list_box.h"
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/dir_list_box.h"
+#include "frontend/ui/widgets/file_list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
 
 #include <QApplication>

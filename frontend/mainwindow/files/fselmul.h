@@ -2,7 +2,7 @@
 // The multiple-selection window: the user walks through directories and collects files, each with
 // its full path, into one list. "&Aceptar" hands the collection to the main window, which then works
 // with it (only compressing is possible there) until "Restaurar lista" is marked.
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <array>
 #include <optional>

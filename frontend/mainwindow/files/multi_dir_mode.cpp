@@ -1,9 +1,9 @@
 #include "frontend/mainwindow/files/multi_dir_mode.h"
 
 #include "frontend/core/path_checks.h"
-#include "frontend/mainwindow/widgets/dir_list_box.h"
-#include "frontend/mainwindow/widgets/list_box.h"
 #include "frontend/mainwindow/win_job.h"
+#include "frontend/ui/widgets/dir_list_box.h"
+#include "frontend/ui/widgets/list_box.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "frontend/mainwindow/dispatch/gate.h"
+#include "frontend/ui/dispatch/gate.h"
 
 #include "frontend/core/catalogue.h"
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
-#include "frontend/mainwindow/main_window_api.h"
+#include "frontend/ui/main_window_api.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 // read the archive's listing before their window opens. Commands plug in what they do after the gate
 // (their listing command, their window, their job) and get a handler for the command registry.
 #include "frontend/jobs/job_runner.h"
-#include "frontend/mainwindow/command_registry.h"
-#include "frontend/mainwindow/dispatch/gate_table.h"
+#include "frontend/ui/command_registry.h"
+#include "frontend/ui/dispatch/gate_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/dispatch/gate_table.h"
+#include "frontend/ui/dispatch/gate_table.h"
 
 #include <array>
 

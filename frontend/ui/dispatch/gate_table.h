@@ -2,7 +2,7 @@
 // The gate every archive command of the main window passes: for each command its guard, the archiver
 // that belongs to each archive type, the words of its two standard messages and what comes next.
 // One row per command; the gate functions (gate.h) read the rows.
-#include "frontend/mainwindow/command_registry.h"
+#include "frontend/ui/command_registry.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/dialog.h"
+#include "frontend/ui/widgets/dialog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/drive_list_box.h"
+#include "frontend/ui/widgets/drive_list_box.h"
 
 #include "platform/dos/dos_world.h"
 

@@ -1,6 +1,6 @@
-#include "frontend/mainwindow/widgets/file_list_box.h"
+#include "frontend/ui/widgets/file_list_box.h"
 
-#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/ui/widgets/list_box.h"
 #include "platform/dos/dos_world.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/list_box.h"
+#include "frontend/ui/widgets/list_box.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/message_box.h"
+#include "frontend/ui/widgets/message_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/mlistbox.h"
+#include "frontend/ui/widgets/mlistbox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

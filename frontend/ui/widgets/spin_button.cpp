@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/widgets/spin_button.h"
+#include "frontend/ui/widgets/spin_button.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
