@@ -335,6 +335,11 @@ int decodeWindow(const std::uint8_t* input, std::size_t& inputCount, std::uint8_
             s.stage = kDistanceLow;
             [[fallthrough]];
         case kDistanceLow: {
+            // A call may resume here with less room than the one that read the upper part: the match
+            // still has to fit the room of this call.
+            if (room - out <= s.matchLength) {
+                goto done;
+            }
             const unsigned p = std::min<std::size_t>(s.position + out, 65535);
             const int nb = lowBitCount(p);
             if (!need(static_cast<unsigned>(nb))) {
