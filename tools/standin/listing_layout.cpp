@@ -1,5 +1,6 @@
 #include "tools/standin/listing_layout.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace standin {
@@ -88,9 +89,11 @@ std::string timeHhMmSs(std::time_t t) {
 }
 
 std::string percent(std::uint64_t part, std::uint64_t whole, bool withSign) {
-    const std::uint64_t p =
-        whole == 0 ? 0
-                   : (part >= whole ? part / whole * 100 + (part % whole) * 100 / whole : part * 100 / whole);
+    std::uint64_t p = 0;
+    if (whole != 0)
+        p = part <= UINT64_MAX / 100
+                ? part * 100 / whole
+                : static_cast<std::uint64_t>(static_cast<long double>(part) * 100 / whole);
     return std::to_string(p) + (withSign ? "%" : "");
 }
 

@@ -1,0 +1,88 @@
+#include "tools/standin/console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// A pipe holding the given bytes, its write end closed: what a job's redirected standard input looks like.
+int pipeWith(const std::string& bytes) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    return fds[0];
+}
+
+TEST(StandinConsole, DosTextIsWindows1252WithCrLfAndErrorsNameTheProgram) {
+    std::ostringstream out, err;
+    standin::Console dosConsole("rar", out, err, standin::ConsoleText::Dos);
+    dosConsole.line("Extrayendo AÑO.TXT ... OK");
+    dosConsole.error("C:\\X.RAR: Path not found");
+    EXPECT_EQ(out.str(), "Extrayendo A\xD1O.TXT ... OK\r\n");
+    EXPECT_EQ(err.str(), "rar: C:\\X.RAR: Path not found\r\n");
+
+    std::ostringstream hostOut, hostErr;
+    standin::Console hostConsole("rar", hostOut, hostErr, standin::ConsoleText::Host);
+    hostConsole.line("AÑO.TXT");
+    EXPECT_EQ(hostOut.str(), "AÑO.TXT\n");
+}
+
+TEST(StandinConsole, YesNoReadsKeysUntilAnAnswerAndTakesTheEndAsNo) {
+    struct Case {
+        std::string keys;
+        bool answer;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"y", true, "Overwrite CARTA.TXT? [Y/N] y\r\n"},
+        {"xq\rN", false, "Overwrite CARTA.TXT? [Y/N] N\r\n"},
+        {"", false, "Overwrite CARTA.TXT? [Y/N] \r\n"},
+        {"zz", false, "Overwrite CARTA.TXT? [Y/N] \r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        standin::Console console("arj", out, err, standin::ConsoleText::Dos);
+        const int fd = pipeWith(c.keys);
+        EXPECT_EQ(console.askYesNo("Overwrite CARTA.TXT?", fd), c.answer) << c.keys;
+        EXPECT_EQ(out.str(), c.shown) << c.keys;
+        ::close(fd);
+    }
+}
+
+TEST(StandinConsole, OneAnswerTakesOneKeySoTheNextQuestionGetsTheNext) {
+    std::ostringstream out, err;
+    standin::Console console("lha", out, err, standin::ConsoleText::Host);
+    const int fd = pipeWith("ny");
+    EXPECT_FALSE(console.askYesNo("A?", fd));
+    EXPECT_TRUE(console.askYesNo("B?", fd));
+    ::close(fd);
+}
+
+TEST(StandinConsole, HelpVersionAndRefusals) {
+    const std::vector<std::string> usage = {"Usage: rar <command> <archive>", "  l  list"};
+    std::ostringstream out, err;
+    standin::Console console("rar", out, err, standin::ConsoleText::Host);
+    standin::CommandLine help;
+    help.help = true;
+    EXPECT_TRUE(standin::answerHelpOrVersion(help, usage, "rar 2.50", console));
+    EXPECT_EQ(out.str(), "Usage: rar <command> <archive>\n  l  list\n");
+    standin::CommandLine version;
+    version.version = true;
+    out.str("");
+    EXPECT_TRUE(standin::answerHelpOrVersion(version, usage, "rar 2.50", console));
+    EXPECT_EQ(out.str(), "rar 2.50\n");
+    EXPECT_FALSE(standin::answerHelpOrVersion(standin::CommandLine{}, usage, "rar 2.50", console));
+    EXPECT_EQ(standin::refuseCommandLine("unknown switch -q", usage, console), standin::kExitUsage);
+    EXPECT_EQ(err.str(), "rar: unknown switch -q\nUsage: rar <command> <archive>\n  l  list\n");
+
+    standin::ExitStatus status;
+    EXPECT_TRUE(status.ok());
+    status.fail();
+    status.fail(standin::kExitOk);
+    EXPECT_EQ(status.code, standin::kExitFailure);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "tools/standin/names.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(StandinNames, LongAndUnshowableNamesGetUniqueAliasesThatNeverTakeARealName) {
+    const std::vector<std::string> members = {
+        "Informe anual.docx", // too long
+        "INFORM~1.DOC",       // a real name equal to the first alias
+        "docs/Informe anual.docx",
+        "carta.txt",
+        "otra/CARTA.TXT", // same last component as carta.txt, other case
+        "año.txt",        // fits, Windows-1252 has ñ
+        "日本語.txt",     // no Windows-1252 form
+        "mi carta.txt",   // a blank would split the name in a command line
+        "DOCS/",          // a directory member
+    };
+    const standin::ShownNames names(members, 12);
+    EXPECT_EQ(names.shown(0), "INFORM~2.DOC");
+    EXPECT_EQ(names.shown(1), "INFORM~1.DOC");
+    EXPECT_FALSE(names.aliased(1));
+    EXPECT_EQ(names.shown(2), "INFORM~3.DOC");
+    EXPECT_EQ(names.shown(3), "carta.txt");
+    EXPECT_TRUE(names.aliased(4));
+    EXPECT_EQ(names.shown(5), "año.txt");
+    EXPECT_TRUE(names.aliased(6));
+    EXPECT_EQ(names.shown(6), "___~1.TXT");
+    EXPECT_EQ(names.shown(7), "MICART~1.TXT");
+    EXPECT_EQ(names.shown(8), "DOCS");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string lower;
+        for (char c : names.shown(i))
+            lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        EXPECT_TRUE(seen.insert(lower).second) << "shown twice: " << names.shown(i);
+        EXPECT_LE(standin::characterCount(names.shown(i)), 12u);
+    }
+}
+
+TEST(StandinNames, AnAliasOrAWildcardNamesItsMembersBack) {
+    const std::vector<std::string> members = {"Informe anual.docx", "docs/carta.txt", "CARTA2.TXT",
+                                              "x/y/z.bin"};
+    const standin::ShownNames names(members, 12);
+    ASSERT_EQ(names.shown(0), "INFORM~1.DOC");
+    struct Case {
+        std::string argument;
+        std::vector<bool> matches;
+    };
+    const std::vector<Case> cases = {
+        {"inform~1.doc", {true, false, false, false}},
+        {"Informe anual.docx", {true, false, false, false}},
+        {"carta.txt", {false, true, false, false}},
+        {"CARTA*.*", {false, true, true, false}},
+        {"docs\\carta.txt", {false, true, false, false}},
+        {"x/y/*.*", {false, false, false, true}},
+        {"*.*", {true, true, true, true}},
+        {"z", {false, false, false, false}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(names.matches(c.argument, i), c.matches[i]) << c.argument << " / " << members[i];
+}
+
+TEST(StandinNames, DosCodePagesDecodeAndEncode) {
+    // "AÑO.TXT" as a DOS program stored it: Ñ is 0xA5 in code pages 850 and 437.
+    EXPECT_EQ(standin::decodeName("A\xA5O.TXT", standin::kDosCodePage), "AÑO.TXT");
+    EXPECT_EQ(standin::decodeName("A\xA5O.TXT", "437"), "AÑO.TXT");
+    // The accented capitals differ: 0xB5 is Á in 850 and a box-drawing character in 437.
+    EXPECT_EQ(standin::decodeName("\xB5LAMO", "850"), "ÁLAMO");
+    EXPECT_EQ(standin::decodeName("\xB5LAMO", "437"), "╡LAMO");
+    EXPECT_EQ(standin::decodeName("caf\xE9", "1252"), "café");
+    EXPECT_EQ(standin::encodeName("AÑO.TXT", "850"), "A\xA5O.TXT");
+    EXPECT_EQ(standin::encodeName("日本", "850"), std::nullopt);
+    EXPECT_EQ(standin::decodeName("x", "no-such-page"), std::nullopt);
+    EXPECT_TRUE(standin::knownCodePage("866"));
+    EXPECT_FALSE(standin::knownCodePage("no-such-page"));
+    EXPECT_TRUE(standin::isUtf8("año"));
+    EXPECT_FALSE(standin::isUtf8("a\xA5o"));
+}
+
+TEST(StandinNames, ShortNames) {
+    for (const char* yes : {"CARTA.TXT", "A", "12345678.123", "A~1.B", "$$$.TMP"})
+        EXPECT_TRUE(standin::isShortName(yes)) << yes;
+    for (const char* no : {"carta.txt", "123456789.TXT", "A.1234", "A.", ".A", "A B.TXT", "A.B.C", ""})
+        EXPECT_FALSE(standin::isShortName(no)) << no;
+}
+
+} // namespace
