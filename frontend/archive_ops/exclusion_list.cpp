@@ -3,8 +3,6 @@
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
 
-#include <filesystem>
-
 namespace qb {
 
 void writeExclusionList(const dos::World& world, const QString& dosPath) {
@@ -12,14 +10,6 @@ void writeExclusionList(const dos::World& world, const QString& dosPath) {
     if (!host)
         return;
     dos::writeTextLines(*host, {"*.arj", "*.lzh", "*.vex", "*.zip", "*.rar"});
-}
-
-void deleteWorkFile(const dos::World& world, const QString& dosPath) {
-    const auto host = world.toHostExisting(dosPath.toStdString());
-    if (!host)
-        return;
-    std::error_code ec;
-    std::filesystem::remove(*host, ec);
 }
 
 } // namespace qb

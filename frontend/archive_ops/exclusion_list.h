@@ -12,7 +12,4 @@ namespace qb {
 // per line. A file that cannot be written is passed over: the archiver then reports the problem.
 void writeExclusionList(const dos::World& world, const QString& dosPath);
 
-// Deletes a work file by its DOS path; a missing file is no error.
-void deleteWorkFile(const dos::World& world, const QString& dosPath);
-
 } // namespace qb

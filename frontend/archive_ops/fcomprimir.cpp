@@ -292,9 +292,9 @@ void fcomprimir::runBuilder() {
     if (*a == Archiver::Arj)
         s.optionsArj.fill(QString());
     if (cmd.writesFileList)
-        deleteWorkFile(world, s.fileFilesTxt);
+        removeWorkFile(world, s.fileFilesTxt);
     if (row->exclusionSwitch)
-        deleteWorkFile(world, s.fileFilesExc);
+        removeWorkFile(world, s.fileFilesExc);
     s.commandLine.clear();
     accept();
 }

@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <system_error>
-
 namespace qb {
 
 namespace {
@@ -53,8 +51,7 @@ JobOutcome takeOutcome(const QuillboxState& s, const dos::World& world, OutcomeF
     if (file.open(QIODevice::ReadOnly))
         out = evaluateOutcome(file.read(kMaxOutcomeBytes), form);
     file.close();
-    std::error_code ec;
-    std::filesystem::remove(*host, ec);
+    removeWorkFile(world, s.fileErrorErr);
     return out;
 }
 

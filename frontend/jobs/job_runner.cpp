@@ -37,13 +37,6 @@ void returnToProgramDir(JobEnv& env) {
     env.world.changeDir(dir.toStdString());
 }
 
-void removeFile(const dos::World& world, const QString& dosPath) {
-    if (const auto host = workFileHostPath(world, dosPath)) {
-        std::error_code ec;
-        std::filesystem::remove(*host, ec);
-    }
-}
-
 } // namespace
 
 JobLock::JobLock() {
@@ -87,7 +80,7 @@ JobResult runJob(JobEnv& env, const QString& command, const QString& failureText
     const bool written = writeJobBatch(s, env.world, command, failureText, successText);
     showMessage(kProgramTitle, maskPassword(command, password), MsgIcon::None, MsgButtons::Ok);
     // A stale outcome must not pass for this job's.
-    removeFile(env.world, s.fileErrorErr);
+    removeWorkFile(env.world, s.fileErrorErr);
     // A batch file that could not be written is not run: whatever is left under its name is not this job.
     const bool started = written && startTask(env, s.fileBatch, kJobShowMode);
     returnToProgramDir(env);
@@ -95,7 +88,7 @@ JobResult runJob(JobEnv& env, const QString& command, const QString& failureText
     const bool ok = written && started && outcome.succeeded;
     showJobResultMessage(ok);
     // The batch file may hold a password in clear: it never outlives the job.
-    removeFile(env.world, s.fileBatch);
+    removeWorkFile(env.world, s.fileBatch);
     return ok ? JobResult::Succeeded : JobResult::Failed;
 }
 
@@ -111,17 +104,17 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
     const bool written = writeJobBatch(s, env.world, listingCommand, QStringLiteral(" 1 > ") + s.fileErrorErr,
                                        QStringLiteral(" 0 > ") + s.fileErrorErr);
     status(env, QStringLiteral("Quillbox irá al DOS por un momento. Espere por favor. "));
-    removeFile(env.world, s.fileErrorErr);
+    removeWorkFile(env.world, s.fileErrorErr);
     // A listing an earlier job left behind must not pass for this archive's members when the lister
     // writes none (Pkunzip writes its list file itself, with no redirection that would truncate it).
-    removeFile(env.world, s.fileArchivosLst);
+    removeWorkFile(env.world, s.fileArchivosLst);
     result.started = written && startTask(env, s.fileBatch, kJobShowMode);
     returnToProgramDir(env);
     const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Marker);
     if (result.started)
         result.marker = outcome.marker;
     if (kind == ListingKind::Extract)
-        removeFile(env.world, s.fileBatch);
+        removeWorkFile(env.world, s.fileBatch);
     status(env, QStringLiteral("Listo"));
     if (kind == ListingKind::DeletePrintList && !result.succeeded())
         showMessage(kMessageTitle, QStringLiteral("Error en el archivo ") + archiveName.toLower(),

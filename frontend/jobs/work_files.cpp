@@ -73,14 +73,14 @@ bool appendLines(const std::optional<fs::path>& host, QStringList& list) {
     return true;
 }
 
+} // namespace
+
 void removeWorkFile(const dos::World& world, const QString& dosPath) {
     if (const auto host = workFileHostPath(world, dosPath)) {
         std::error_code ec;
         fs::remove(*host, ec);
     }
 }
-
-} // namespace
 
 bool loadListing(const QuillboxState& s, const dos::World& world, QStringList& list) {
     const bool ok = appendLines(workFileHostPath(world, s.fileArchivosLst), list);

@@ -29,6 +29,9 @@ bool writeWorkFile(const std::filesystem::path& hostPath, const QStringList& lin
 bool writeFileList(const QuillboxState& s, const dos::World& world, const QString& dirPath,
                    const QStringList& items, bool multiDirMode);
 
+// Deletes a work file by its DOS path; a missing file or one that cannot be deleted is passed over.
+void removeWorkFile(const dos::World& world, const QString& dosPath);
+
 // Appends every line of s.fileArchivosLst to list, then deletes the file. Returns false (adding
 // nothing) when the file is missing or unreadable.
 bool loadListing(const QuillboxState& s, const dos::World& world, QStringList& list);

@@ -1,6 +1,5 @@
 #include "frontend/archive_ops/extract/fdescomprimir.h"
 
-#include "frontend/archive_ops/exclusion_list.h"
 #include "frontend/archive_ops/extract/extract_command.h"
 #include "frontend/archive_ops/extract/extract_messages.h"
 #include "frontend/core/command_words.h"
@@ -283,7 +282,7 @@ void fdescomprimir::runBuilder() {
     runJob(env, s.commandLine, s.failureText, s.successText, password);
 
     if (r.listUsed && row->deletesListFile)
-        deleteWorkFile(world, s.fileFilesTxt);
+        removeWorkFile(world, s.fileFilesTxt);
     s.commandLine.clear();
     accept();
 }

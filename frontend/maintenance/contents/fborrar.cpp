@@ -15,21 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
-
 namespace qb {
 
 namespace {
 
 constexpr int kHelpDelete = 1090;
-
-void removeWorkFile(const dos::World& world, const QString& dosPath) {
-    if (const auto host = workFileHostPath(world, dosPath)) {
-        std::error_code ec;
-        std::filesystem::remove(*host, ec);
-    }
-}
 
 } // namespace
 

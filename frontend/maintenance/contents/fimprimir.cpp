@@ -20,21 +20,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
-
 namespace qb {
 
 namespace {
 
 constexpr int kHelpPrint = 1110;
-
-void removeWorkFile(const dos::World& world, const QString& dosPath) {
-    if (const auto host = workFileHostPath(world, dosPath)) {
-        std::error_code ec;
-        std::filesystem::remove(*host, ec);
-    }
-}
 
 } // namespace
 
