@@ -24,6 +24,16 @@ public:
             put(*bits == '1' ? 1 : 0, 1);
         }
     }
+    // Whole bytes written so far, handed over and forgotten (the bits of a started byte stay).
+    std::vector<std::uint8_t>& pendingBytes() { return bytes_; }
+    // The last byte padded with zero bits and added to the pending bytes.
+    void padToByte() {
+        if (fill_ > 0) {
+            bytes_.push_back(static_cast<std::uint8_t>(acc_));
+            acc_ = 0;
+            fill_ = 0;
+        }
+    }
     // The stream with its last byte padded with zero bits.
     std::vector<std::uint8_t> finish() {
         if (fill_ > 0) {

@@ -19,39 +19,59 @@ constexpr int kModeThreshold = 375;
 constexpr std::uint8_t kRunEscape = 0x90;
 // (code + 256) * 256 + byte indexes the child table: codes run from -256 (literal 0xFF) to 7,935.
 constexpr int kCodeBias = 256;
+// A dictionary string is a literal and at most one byte per entry on its path.
+constexpr std::size_t kMaxString = kTableEntries + 1;
+// Staged bytes are parsed only while a whole string can be seen ahead, and dropped in pieces of this size.
+constexpr std::size_t kInputPiece = std::size_t{1} << 16;
 
-std::vector<std::uint8_t> runLengthStage(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> out;
-    out.reserve(data.size() + data.size() / 16 + 16);
-    std::size_t i = 0;
-    while (i < data.size()) {
-        const std::uint8_t b = data[i];
-        std::size_t run = 1;
-        while (i + run < data.size() && data[i + run] == b) {
-            ++run;
-        }
-        i += run;
-        if (b == kRunEscape) {
-            // 0x90 never becomes the byte a count repeats, so each one is escaped on its own.
-            for (std::size_t k = 0; k < run; ++k) {
-                out.push_back(kRunEscape);
-                out.push_back(0);
+// The run-length stage over a stream: a run is written once it ends, so a run that goes on across two
+// pieces of input comes out as one.
+class RunLengthStage {
+public:
+    explicit RunLengthStage(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    void feed(std::span<const std::uint8_t> data) {
+        for (const std::uint8_t b : data) {
+            if (run_ > 0 && b == byte_) {
+                ++run_;
+                continue;
             }
-            continue;
+            flush();
+            byte_ = b;
+            run_ = 1;
         }
-        out.push_back(b);
-        std::size_t left = run - 1;
-        // A count n makes the byte stand n times in all, so it adds n - 1 copies (at most 254).
-        while (left >= 3) {
-            const std::size_t k = std::min<std::size_t>(left, 254);
-            out.push_back(kRunEscape);
-            out.push_back(static_cast<std::uint8_t>(k + 1));
-            left -= k;
-        }
-        out.insert(out.end(), left, b);
     }
-    return out;
-}
+
+    void flush() {
+        if (run_ == 0) {
+            return;
+        }
+        if (byte_ == kRunEscape) {
+            // 0x90 never becomes the byte a count repeats, so each one is escaped on its own.
+            for (std::size_t k = 0; k < run_; ++k) {
+                out_.push_back(kRunEscape);
+                out_.push_back(0);
+            }
+        } else {
+            out_.push_back(byte_);
+            std::size_t left = run_ - 1;
+            // A count n makes the byte stand n times in all, so it adds n - 1 copies (at most 254).
+            while (left >= 3) {
+                const std::size_t k = std::min<std::size_t>(left, 254);
+                out_.push_back(kRunEscape);
+                out_.push_back(static_cast<std::uint8_t>(k + 1));
+                left -= k;
+            }
+            out_.insert(out_.end(), left, byte_);
+        }
+        run_ = 0;
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint8_t byte_ = 0;
+    std::size_t run_ = 0;
+};
 
 class LzwModel {
 public:
@@ -65,7 +85,7 @@ public:
         int code = -static_cast<int>(data[pos]) - 1;
         path_.clear();
         std::size_t len = 1;
-        while (pos + len < data.size()) {
+        while (pos + len < data.size() && len < kMaxString) {
             const int next = child_[childIndex(code, data[pos + len])];
             if (next == 0) {
                 break;
@@ -182,20 +202,52 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> encodeLzw(std::span<const std::uint8_t> data) {
-    const std::vector<std::uint8_t> staged = runLengthStage(data);
+StreamResult encodeLzwStream(ByteSource& in, ByteSink& out) {
+    std::vector<std::uint8_t> staged;
+    RunLengthStage stage(staged);
     LzwModel model;
     BitWriter w;
+    std::vector<std::uint8_t> piece(kInputPiece);
     std::size_t pos = 0;
-    while (pos < staged.size()) {
+    bool eof = false;
+    while (!eof || pos < staged.size()) {
+        if (!eof && staged.size() - pos < kMaxString + 1) {
+            const std::ptrdiff_t n = in.get(piece);
+            if (n < 0) {
+                return StreamResult::ReadError;
+            }
+            if (n == 0) {
+                eof = true;
+                stage.flush();
+            } else {
+                stage.feed(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(n)));
+            }
+            continue;
+        }
         std::size_t length = 0;
         const int code = model.longestMatch(staged, pos, length);
         model.emit(w, code);
         model.afterCode(code, staged[pos]);
         pos += length;
+        if (pos >= kInputPiece) {
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(pos));
+            pos = 0;
+            if (!out.put(w.pendingBytes())) {
+                return StreamResult::WriteError;
+            }
+            w.pendingBytes().clear();
+        }
     }
     model.emit(w, 0);
-    return w.finish();
+    w.padToByte();
+    return out.put(w.pendingBytes()) ? StreamResult::Ok : StreamResult::WriteError;
+}
+
+std::vector<std::uint8_t> encodeLzw(std::span<const std::uint8_t> data) {
+    SpanSource in(data);
+    VectorSink out;
+    encodeLzwStream(in, out);
+    return std::move(out.bytes());
 }
 
 } // namespace vex::codec

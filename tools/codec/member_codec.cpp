@@ -10,13 +10,57 @@ namespace {
 // Piece sizes of the self-extractor: input blocks of up to 65,024 bytes, 4,096 bytes of output room.
 constexpr std::size_t kInputPiece = 65024;
 constexpr std::size_t kOutputRoom = 4096;
+// Expanded bytes are handed on in pieces of this size.
+constexpr std::size_t kOutputPiece = 65536;
+
+// A sink that keeps what it is given, up to a limit.
+class LimitedVectorSink : public ByteSink {
+public:
+    explicit LimitedVectorSink(std::size_t limit) : limit_(limit) {}
+    bool put(std::span<const std::uint8_t> bytes) override {
+        const std::size_t take = std::min(bytes.size(), limit_ - std::min(limit_, bytes_.size()));
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        return true;
+    }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+private:
+    std::size_t limit_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>>
-decodeMember(std::uint8_t method, std::span<const std::uint8_t> packed, std::size_t sizeLimit) {
+std::ptrdiff_t SpanSource::get(std::span<std::uint8_t> buffer) {
+    const std::size_t n = std::min(buffer.size(), data_.size());
+    std::memcpy(buffer.data(), data_.data(), n);
+    data_ = data_.subspan(n);
+    return static_cast<std::ptrdiff_t>(n);
+}
+
+std::optional<DecodeOutcome> decodeStream(std::uint8_t method, ByteSource& packed, ByteSink& out,
+                                          std::size_t sizeLimit) {
+    const std::size_t stopAfter =
+        sizeLimit == std::numeric_limits<std::size_t>::max() ? sizeLimit : sizeLimit + 1;
+    DecodeOutcome outcome;
+    std::vector<std::uint8_t> in(kInputPiece);
     if (method == kMethodStored) {
-        return std::vector<std::uint8_t>(packed.begin(), packed.end());
+        for (;;) {
+            const std::ptrdiff_t n = packed.get(in);
+            if (n < 0) {
+                outcome.result = StreamResult::ReadError;
+                return outcome;
+            }
+            const std::size_t take = std::min(static_cast<std::size_t>(n), stopAfter - outcome.produced);
+            if (take == 0) {
+                return outcome;
+            }
+            if (!out.put(std::span<const std::uint8_t>(in.data(), take))) {
+                outcome.result = StreamResult::WriteError;
+                return outcome;
+            }
+            outcome.produced += take;
+        }
     }
     ResetCall reset = nullptr;
     DecoderCall decode = nullptr;
@@ -31,29 +75,59 @@ decodeMember(std::uint8_t method, std::span<const std::uint8_t> packed, std::siz
     }
     std::vector<std::uint8_t> workArea(workAreaSize());
     reset(workArea.data());
-    std::vector<std::uint8_t> out;
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t inCount = std::min(kInputPiece, packed.size() - pos);
-        const int last = pos + inCount == packed.size() ? 1 : 0;
-        const std::size_t start = out.size();
-        out.resize(start + kOutputRoom);
-        std::size_t produced = kOutputRoom;
-        const int done =
-            decode(packed.data() + pos, inCount, out.data() + start, produced, workArea.data(), last);
-        out.resize(start + produced);
-        pos += inCount;
-        if (done || out.size() > sizeLimit) {
-            break;
+    std::vector<std::uint8_t> buf(kOutputPiece);
+    std::size_t fill = 0;
+    std::size_t inStart = 0, inEnd = 0; // unread input in in[inStart, inEnd)
+    bool last = false;
+    bool done = false;
+    while (!done && outcome.produced + fill < stopAfter) {
+        if (inStart == inEnd && !last) {
+            const std::ptrdiff_t n = packed.get(in);
+            if (n < 0) {
+                outcome.result = StreamResult::ReadError;
+                return outcome;
+            }
+            inStart = 0;
+            inEnd = static_cast<std::size_t>(n);
+            last = n == 0;
         }
-        if (inCount == 0 && produced == 0 && last) {
+        if (buf.size() - fill < kOutputRoom) {
+            if (!out.put(std::span<const std::uint8_t>(buf.data(), fill))) {
+                outcome.result = StreamResult::WriteError;
+                return outcome;
+            }
+            outcome.produced += fill;
+            fill = 0;
+        }
+        std::size_t inCount = inEnd - inStart;
+        std::size_t produced = kOutputRoom;
+        // Input is offered in whole pieces; "last" is known only once a read has found the end, which a
+        // decoder that still holds bits of its final byte sees as an empty last block.
+        done = decode(in.data() + inStart, inCount, buf.data() + fill, produced, workArea.data(),
+                      last ? 1 : 0) == kDecodeComplete;
+        inStart += inCount;
+        fill += produced;
+        if (!done && last && inCount == 0 && produced == 0) {
             break; // no progress is possible: the decoders never do this, but never spin
         }
     }
-    if (out.size() > sizeLimit) {
-        out.resize(sizeLimit + 1);
+    const std::size_t take = std::min(fill, stopAfter - outcome.produced);
+    if (!out.put(std::span<const std::uint8_t>(buf.data(), take))) {
+        outcome.result = StreamResult::WriteError;
+        return outcome;
     }
-    return out;
+    outcome.produced += take;
+    return outcome;
+}
+
+std::optional<std::vector<std::uint8_t>>
+decodeMember(std::uint8_t method, std::span<const std::uint8_t> packed, std::size_t sizeLimit) {
+    SpanSource in(packed);
+    LimitedVectorSink out(sizeLimit == std::numeric_limits<std::size_t>::max() ? sizeLimit : sizeLimit + 1);
+    if (!decodeStream(method, in, out, sizeLimit)) {
+        return std::nullopt;
+    }
+    return std::move(out.bytes());
 }
 
 EncodedMember encodeMember(std::span<const std::uint8_t> data) {

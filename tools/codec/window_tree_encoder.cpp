@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <queue>
+#include <unistd.h>
 #include <vector>
 
 namespace vex::codec {
@@ -41,41 +44,217 @@ int maxDistance(std::size_t produced) {
     return std::min(kWindowSize, 64 << lowBitCount(produced));
 }
 
-struct Token {
-    std::uint16_t symbol;   // literal, or 254 + match length
-    std::uint16_t distance; // for a match
-};
+constexpr int kRingBits = 14; // chain links of the last 16,384 positions: more than a window and a match
+constexpr std::size_t kRingMask = (std::size_t{1} << kRingBits) - 1;
+constexpr std::size_t kBlock = std::size_t{1} << 20; // input read and slid in pieces of 1 MiB
+constexpr std::size_t kNoPosition = 0xFFFFFFFFu;
 
-class MatchFinder {
+// One symbol and its distance, as kept until the tree is known: 9 bits of symbol, 13 of distance - 1.
+constexpr std::size_t kTokenBytes = 3;
+
+// The symbols of a member until the code tree is built: in memory or in a temporary file.
+class TokenStore {
 public:
-    // buf holds 8,192 spaces and then the member.
-    explicit MatchFinder(const std::vector<std::uint8_t>& buf)
-        : buf_(buf), head_(std::size_t{1} << kHashBits, -1), prev_(buf.size(), -1) {}
+    explicit TokenStore(int fd) : fd_(fd) {}
 
-    void insert(std::size_t i) {
-        if (i + kMinMatch > buf_.size()) {
-            return;
+    bool add(std::uint16_t symbol, std::uint16_t distance) {
+        const std::uint32_t v = symbol | (static_cast<std::uint32_t>(distance == 0 ? 0 : distance - 1) << 9);
+        buf_.push_back(static_cast<std::uint8_t>(v));
+        buf_.push_back(static_cast<std::uint8_t>(v >> 8));
+        buf_.push_back(static_cast<std::uint8_t>(v >> 16));
+        if (fd_ >= 0 && buf_.size() >= kFlushAt) {
+            return flush();
         }
-        const std::size_t h = hash(i);
-        prev_[i] = head_[h];
-        head_[h] = static_cast<std::int32_t>(i);
+        return true;
     }
 
-    // Longest match for position i (a buffer index, not inserted yet) within maxDist; 0 when none.
-    int find(std::size_t i, int maxDist, int& distance) const {
-        const std::size_t limit = std::min<std::size_t>(kMaxMatch, buf_.size() - i);
+    // Ends writing; the symbols can then be read again from the start.
+    bool rewind() {
+        if (fd_ < 0) {
+            return true;
+        }
+        if (!flush()) {
+            return false;
+        }
+        readAt_ = 0;
+        return true;
+    }
+
+    // The next piece of stored symbols (a multiple of 3 bytes); empty at the end; nothing on an error.
+    std::optional<std::span<const std::uint8_t>> next() {
+        if (fd_ < 0) {
+            if (memoryTaken_) {
+                return std::span<const std::uint8_t>{};
+            }
+            memoryTaken_ = true;
+            return std::span<const std::uint8_t>(buf_);
+        }
+        buf_.resize(kFlushAt);
+        const ssize_t n = ::pread(fd_, buf_.data(), buf_.size(), static_cast<off_t>(readAt_));
+        if (n < 0) {
+            return std::nullopt;
+        }
+        readAt_ += static_cast<std::size_t>(n);
+        return std::span<const std::uint8_t>(buf_.data(), static_cast<std::size_t>(n));
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 3 * 65536;
+
+    bool flush() {
+        std::size_t done = 0;
+        while (done < buf_.size()) {
+            const ssize_t n =
+                ::pwrite(fd_, buf_.data() + done, buf_.size() - done, static_cast<off_t>(written_ + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        written_ += buf_.size();
+        buf_.clear();
+        return true;
+    }
+
+    int fd_;
+    std::vector<std::uint8_t> buf_;
+    std::size_t written_ = 0;
+    std::size_t readAt_ = 0;
+    bool memoryTaken_ = false;
+};
+
+// LZ77 over the input as it streams in: a buffer holding the window (8,192 spaces at first) and the
+// input not yet parsed, slid by whole blocks; hash chains over absolute positions, the links kept in a
+// ring of the last 16,384 positions.
+class StreamParser {
+public:
+    StreamParser(ByteSource& in, TokenStore& store, std::vector<std::uint64_t>& counts)
+        : in_(in), store_(store), counts_(counts), head_(std::size_t{1} << kHashBits, kNoPosition),
+          prev_(kRingMask + 1, kNoPosition) {
+        buf_.assign(kWindowSize, ' ');
+        buf_.reserve(kWindowSize + kBlock + kMaxMatch);
+        // The last spaces of the window prefix are matchable too.
+        for (std::size_t i = 0; i + kMinMatch <= kWindowSize; ++i) {
+            insert(i);
+        }
+    }
+
+    StreamResult run() {
+        std::size_t i = kWindowSize; // absolute position of the next byte to parse
+        std::size_t produced = 0;    // bytes the decoder has written before position i
+        for (;;) {
+            if (!fill(i)) {
+                return StreamResult::ReadError;
+            }
+            if (i >= end()) {
+                break;
+            }
+            int dist = 0;
+            int len = find(i, maxDistance(produced), dist);
+            insert(i);
+            if (len > 0 && len < kMaxMatch && i + 1 < end()) {
+                // Lazy step: a longer match one byte on wins over this one.
+                int nextDist = 0;
+                const int nextLen = find(i + 1, maxDistance(produced + 1), nextDist);
+                if (nextLen > len) {
+                    if (!emit(at(i), 0)) {
+                        return StreamResult::WriteError;
+                    }
+                    ++i;
+                    ++produced;
+                    len = nextLen;
+                    dist = nextDist;
+                    insert(i);
+                }
+            }
+            if (len == 0) {
+                if (!emit(at(i), 0)) {
+                    return StreamResult::WriteError;
+                }
+                ++i;
+                ++produced;
+                continue;
+            }
+            if (!emit(static_cast<std::uint16_t>(254 + len), static_cast<std::uint16_t>(dist))) {
+                return StreamResult::WriteError;
+            }
+            for (int k = 1; k < len; ++k) {
+                insert(i + static_cast<std::size_t>(k));
+            }
+            i += static_cast<std::size_t>(len);
+            produced += static_cast<std::size_t>(len);
+        }
+        return emit(kEndSymbol, 0) ? StreamResult::Ok : StreamResult::WriteError;
+    }
+
+private:
+    std::size_t end() const { return base_ + buf_.size(); }
+    std::uint8_t at(std::size_t pos) const { return buf_[pos - base_]; }
+    const std::uint8_t* ptr(std::size_t pos) const { return buf_.data() + (pos - base_); }
+
+    bool emit(std::uint16_t symbol, std::uint16_t distance) {
+        ++counts_[symbol];
+        return store_.add(symbol, distance);
+    }
+
+    // Makes sure a whole match (and the lazy step's) can be read at pos, sliding the buffer so that it
+    // keeps the window behind pos.
+    bool fill(std::size_t pos) {
+        while (!eof_ && end() < pos + kMaxMatch + 2) {
+            if (buf_.size() >= kWindowSize + kBlock) {
+                const std::size_t keep = end() - (pos - kWindowSize);
+                std::memmove(buf_.data(), buf_.data() + (buf_.size() - keep), keep);
+                base_ += buf_.size() - keep;
+                buf_.resize(keep);
+            }
+            const std::size_t have = buf_.size();
+            buf_.resize(kWindowSize + kBlock + kMaxMatch);
+            const std::ptrdiff_t n = in_.get(std::span<std::uint8_t>(buf_).subspan(have));
+            if (n < 0) {
+                return false;
+            }
+            buf_.resize(have + static_cast<std::size_t>(n));
+            if (n == 0) {
+                eof_ = true;
+            }
+        }
+        return true;
+    }
+
+    std::size_t hash(std::size_t pos) const {
+        const std::uint8_t* p = ptr(pos);
+        const std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+        return (v * 2654435761u) >> (32 - kHashBits);
+    }
+
+    void insert(std::size_t pos) {
+        if (pos + kMinMatch > end()) {
+            return;
+        }
+        const std::size_t h = hash(pos);
+        prev_[pos & kRingMask] = head_[h];
+        head_[h] = static_cast<std::uint32_t>(pos);
+    }
+
+    // Longest match for pos (not inserted yet) within maxDist; 0 when none.
+    int find(std::size_t pos, int maxDist, int& distance) const {
+        const std::size_t limit = std::min<std::size_t>(kMaxMatch, end() - pos);
         if (limit < static_cast<std::size_t>(kMinMatch)) {
             return 0;
         }
+        const std::uint8_t* a = ptr(pos);
         int best = 0;
         int chain = kMaxChain;
-        for (std::int32_t j = head_[hash(i)]; j >= 0 && chain-- > 0; j = prev_[static_cast<std::size_t>(j)]) {
-            const std::size_t d = i - static_cast<std::size_t>(j);
+        for (std::size_t j = head_[hash(pos)]; j != kNoPosition && j < pos && chain-- > 0;
+             j = prev_[j & kRingMask]) {
+            const std::size_t d = pos - j;
             if (d > static_cast<std::size_t>(maxDist)) {
                 break;
             }
-            const std::uint8_t* a = buf_.data() + i;
-            const std::uint8_t* b = buf_.data() + j;
+            const std::uint8_t* b = ptr(j);
             if (b[best] != a[best]) {
                 continue;
             }
@@ -97,62 +276,15 @@ public:
         return best >= kMinMatch ? best : 0;
     }
 
-private:
-    std::size_t hash(std::size_t i) const {
-        const std::uint32_t v = buf_[i] | (buf_[i + 1] << 8) | (buf_[i + 2] << 16);
-        return (v * 2654435761u) >> (32 - kHashBits);
-    }
-    const std::vector<std::uint8_t>& buf_;
-    std::vector<std::int32_t> head_;
-    std::vector<std::int32_t> prev_;
+    ByteSource& in_;
+    TokenStore& store_;
+    std::vector<std::uint64_t>& counts_;
+    std::vector<std::uint8_t> buf_;
+    std::size_t base_ = 0; // absolute position of buf_[0]
+    bool eof_ = false;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> prev_;
 };
-
-std::vector<Token> findTokens(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> buf(kWindowSize + data.size(), ' ');
-    std::copy(data.begin(), data.end(), buf.begin() + kWindowSize);
-    MatchFinder finder(buf);
-    // The last spaces of the window prefix are matchable too.
-    for (std::size_t i = 0; i < kWindowSize; ++i) {
-        finder.insert(i);
-    }
-    std::vector<Token> tokens;
-    tokens.reserve(data.size() / 2 + 1);
-    const std::size_t end = buf.size();
-    std::size_t i = kWindowSize;
-    std::size_t produced = 0; // bytes the decoder has written before position i
-    while (i < end) {
-        int dist = 0;
-        int len = finder.find(i, maxDistance(produced), dist);
-        finder.insert(i);
-        if (len > 0 && len < kMaxMatch && i + 1 < end) {
-            // Lazy step: a longer match one byte on wins over this one.
-            int nextDist = 0;
-            const int nextLen = finder.find(i + 1, maxDistance(produced + 1), nextDist);
-            if (nextLen > len) {
-                tokens.push_back({buf[i], 0});
-                ++i;
-                ++produced;
-                len = nextLen;
-                dist = nextDist;
-                finder.insert(i);
-            }
-        }
-        if (len == 0) {
-            tokens.push_back({buf[i], 0});
-            ++i;
-            ++produced;
-            continue;
-        }
-        tokens.push_back({static_cast<std::uint16_t>(254 + len), static_cast<std::uint16_t>(dist)});
-        for (int k = 1; k < len; ++k) {
-            finder.insert(i + static_cast<std::size_t>(k));
-        }
-        i += static_cast<std::size_t>(len);
-        produced += static_cast<std::size_t>(len);
-    }
-    tokens.push_back({kEndSymbol, 0});
-    return tokens;
-}
 
 struct CodeTree {
     std::vector<std::uint16_t> entries; // N entries
@@ -228,11 +360,11 @@ bool buildTree(const std::vector<std::uint64_t>& counts, CodeTree& tree) {
 
 } // namespace
 
-std::vector<std::uint8_t> encodeWindow(std::span<const std::uint8_t> data) {
-    const std::vector<Token> tokens = findTokens(data);
+StreamResult encodeWindowStream(ByteSource& in, ByteSink& out, int spillFd) {
+    TokenStore store(spillFd);
     std::vector<std::uint64_t> counts(kSymbolCount, 0);
-    for (const Token& t : tokens) {
-        ++counts[t.symbol];
+    if (const StreamResult r = StreamParser(in, store, counts).run(); r != StreamResult::Ok) {
+        return r;
     }
     if (std::count_if(counts.begin(), counts.end(), [](std::uint64_t c) { return c > 0; }) < 2) {
         counts[kEndSymbol == 0 ? 1 : 0] = 1; // a tree needs two symbols
@@ -245,6 +377,15 @@ std::vector<std::uint8_t> encodeWindow(std::span<const std::uint8_t> data) {
     }
 
     BitWriter w;
+    const auto drain = [&](bool final) {
+        if (final) {
+            w.padToByte();
+        }
+        std::vector<std::uint8_t>& bytes = w.pendingBytes();
+        const bool ok = out.put(bytes);
+        bytes.clear();
+        return ok;
+    };
     const auto n = static_cast<unsigned>(tree.entries.size());
     const unsigned maxEntry = *std::max_element(tree.entries.begin(), tree.entries.end());
     const auto width = static_cast<unsigned>(std::max(1, static_cast<int>(std::bit_width(maxEntry))));
@@ -253,20 +394,44 @@ std::vector<std::uint8_t> encodeWindow(std::span<const std::uint8_t> data) {
     for (const std::uint16_t e : tree.entries) {
         w.put(e, width);
     }
+    if (!store.rewind()) {
+        return StreamResult::WriteError;
+    }
     std::size_t produced = 0;
-    for (const Token& t : tokens) {
-        w.put(tree.code[t.symbol], tree.length[t.symbol]);
-        if (t.symbol < kEndSymbol) {
-            ++produced;
-        } else if (t.symbol > kEndSymbol) {
-            const int nb = lowBitCount(produced);
-            const unsigned d = t.distance - 1u;
-            w.putSequence(kWindowUpperCodes[d >> nb]);
-            w.put(d & ((1u << nb) - 1), static_cast<unsigned>(nb));
-            produced += static_cast<std::size_t>(t.symbol - 254);
+    for (;;) {
+        const auto piece = store.next();
+        if (!piece) {
+            return StreamResult::ReadError;
+        }
+        if (piece->empty()) {
+            break;
+        }
+        for (std::size_t k = 0; k + kTokenBytes <= piece->size(); k += kTokenBytes) {
+            const std::uint32_t v = (*piece)[k] | ((*piece)[k + 1] << 8) | ((*piece)[k + 2] << 16);
+            const unsigned symbol = v & 0x1FF;
+            w.put(tree.code[symbol], tree.length[symbol]);
+            if (symbol < kEndSymbol) {
+                ++produced;
+            } else if (symbol > kEndSymbol) {
+                const int nb = lowBitCount(produced);
+                const unsigned d = v >> 9;
+                w.putSequence(kWindowUpperCodes[d >> nb]);
+                w.put(d & ((1u << nb) - 1), static_cast<unsigned>(nb));
+                produced += symbol - 254;
+            }
+        }
+        if (w.pendingBytes().size() >= 65536 && !drain(false)) {
+            return StreamResult::WriteError;
         }
     }
-    return w.finish();
+    return drain(true) ? StreamResult::Ok : StreamResult::WriteError;
+}
+
+std::vector<std::uint8_t> encodeWindow(std::span<const std::uint8_t> data) {
+    SpanSource in(data);
+    VectorSink out;
+    encodeWindowStream(in, out);
+    return std::move(out.bytes());
 }
 
 } // namespace vex::codec
