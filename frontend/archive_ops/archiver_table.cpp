@@ -19,10 +19,6 @@ constexpr std::array<CompressPieces, 5> kCompress{{
 
 } // namespace
 
-std::span<const CompressPieces> compressTable() {
-    return kCompress;
-}
-
 const CompressPieces* compressPieces(Archiver a) {
     for (const CompressPieces& row : kCompress)
         if (row.archiver == a)

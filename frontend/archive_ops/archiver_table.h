@@ -27,7 +27,6 @@ struct CompressPieces {
 
 // The row of an archiver, or nothing for one that does not create archives (Pkunzip).
 const CompressPieces* compressPieces(Archiver a);
-std::span<const CompressPieces> compressTable();
 
 // The switch string of an archiver (nullptr for Pkunzip, which has none) and the remembered row of
 // the options window (empty for Pkunzip).

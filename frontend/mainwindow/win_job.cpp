@@ -751,8 +751,8 @@ QString WinJob::dirPath() const {
 }
 
 void WinJob::setDirPath(const QString& dosPath) {
-    if (Dir1->setPath(dosPath) != dos::Err::None)
-        return;
+    // A directory that cannot be shown leaves Dir1 where it was.
+    Dir1->setPath(dosPath);
 }
 
 QStringList WinJob::driveEntries() const {

@@ -154,7 +154,6 @@ private:
     void buildStatusBar();
     void applyStates();
     void attachHostedHints();
-    void applyCompressorChoice();
     void dirPathChanged();
     void showEmptyList();
     std::filesystem::path helpHostPath() const;

@@ -770,61 +770,6 @@ std::string deviceName(std::string_view dosPath) {
     return {};
 }
 
-Result<ProgramLocation> World::findProgram(std::string_view name, std::string_view pathVariable) const {
-    if (name.empty())
-        return Err::BadFileName;
-    const bool hasDir =
-        (name.size() >= 2 && name[1] == ':') || name.find_first_of("\\/") != std::string_view::npos;
-    std::vector<std::string> candidates;
-    if (hasDir) {
-        candidates.emplace_back(name);
-    } else {
-        candidates.emplace_back(name);
-        std::size_t start = 0;
-        while (start <= pathVariable.size()) {
-            auto end = pathVariable.find(';', start);
-            if (end == std::string_view::npos)
-                end = pathVariable.size();
-            std::string dir = trim(pathVariable.substr(start, end - start));
-            if (!dir.empty()) {
-                if (!isSep(dir.back()))
-                    dir += '\\';
-                candidates.push_back(dir + std::string(name));
-            }
-            start = end + 1;
-        }
-    }
-    const std::string_view last =
-        name.substr(name.find_last_of("\\/:") == std::string_view::npos ? 0 : name.find_last_of("\\/:") + 1);
-    const bool hasExt = last.find('.') != std::string_view::npos;
-    static const char* const kExts[] = {".COM", ".EXE", ".BAT"};
-    Err firstError = Err::None;
-    for (const auto& cand : candidates) {
-        std::vector<std::string> tries;
-        if (hasExt)
-            tries.push_back(cand);
-        else
-            for (const char* ext : kExts)
-                tries.push_back(cand + ext);
-        for (const auto& t : tries) {
-            const std::string abs = absolute(t);
-            const Parsed p = parse(abs);
-            auto r = resolve(p.drive, p.comps);
-            if (!r) {
-                if (firstError == Err::None)
-                    firstError = r.error();
-                continue;
-            }
-            std::error_code ec;
-            if (r->existing == p.comps.size() && fs::is_regular_file(r->host, ec))
-                return ProgramLocation{joinDos(p.drive, r->names), r->host};
-        }
-    }
-    if (firstError == Err::BadFileName)
-        return Err::BadFileName;
-    return Err::PathNotFound;
-}
-
 Err World::syncHostCwd() const {
     const char d = currentDrive_;
     auto host = toHostExisting(std::string{d, ':'} + currentDir(d));

@@ -98,12 +98,6 @@ private:
     std::map<char, fs::path> roots_;
 };
 
-// Where a program was found: its DOS path (drive upper case, names as the host holds them) and host path.
-struct ProgramLocation {
-    std::string dosPath;
-    fs::path hostPath;
-};
-
 // DOS directories of the first-start layout.
 inline constexpr std::string_view kWindowsDir = "C:\\WINDOWS";
 inline constexpr std::string_view kAppDir = "C:\\QUILLBOX";
@@ -173,13 +167,6 @@ public:
     // system call when the directory read tells its type (a symbolic link or an unknown type is
     // followed with one stat; entries the mask leaves out by name or type are never looked at).
     Result<NameList> findNames(std::string_view dosPattern, std::uint8_t attributeMask) const;
-
-    // Looks up a program as the batch interpreter does: a name with a drive or directory is taken as
-    // it is; a bare name is looked for in the current directory, then in each directory of
-    // pathVariable (DOS PATH, ";" separated). A name without extension tries .COM, .EXE and .BAT in
-    // that order. Only existing regular files count. PathNotFound when nothing is found, BadFileName
-    // for a name DOS could not hold.
-    Result<ProgramLocation> findProgram(std::string_view name, std::string_view pathVariable = {}) const;
 
     // Sets the host working directory of this process to the host directory of the DOS current
     // directory of the current drive (what a started program inherits).

@@ -39,27 +39,24 @@ TEST(ExtractListing, CommandOfEachDecompressor) {
     const QString a = QStringLiteral("C:\\DOCS\\x");
     struct Case {
         Archiver archiver;
-        const char* type;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {Archiver::Arj, "arj", "C:\\ARJ\\ARJ.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
-        {Archiver::Lha, "lzh", "C:\\LHA\\LHA.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
-        {Archiver::Vex, "vex", "C:\\VEX\\VEX.EXE t C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
-        {Archiver::Pkunzip, "zip", "C:\\PK\\PKUNZIP.EXE C:\\DOCS\\x -@c:\\quillbox\\archivos.lst"},
-        {Archiver::Rar, "rar", "C:\\RAR\\RAR.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
+        {Archiver::Arj, "C:\\ARJ\\ARJ.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
+        {Archiver::Lha, "C:\\LHA\\LHA.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
+        {Archiver::Vex, "C:\\VEX\\VEX.EXE t C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
+        {Archiver::Pkunzip, "C:\\PK\\PKUNZIP.EXE C:\\DOCS\\x -@c:\\quillbox\\archivos.lst"},
+        {Archiver::Rar, "C:\\RAR\\RAR.EXE l C:\\DOCS\\x > c:\\quillbox\\archivos.lst"},
     };
     ASSERT_EQ(qb::extractTable().size(), cases.size());
     for (const Case& c : cases) {
         const qb::ExtractPieces* row = qb::extractPieces(c.archiver);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(qb::extractPiecesByType(QString::fromLatin1(c.type)), row);
         EXPECT_EQ(
             qb::extractListingCommand(*row, QString::fromLatin1(programOf(c.archiver)), a, lst).toStdString(),
             c.expected);
     }
-    EXPECT_EQ(qb::extractPieces(Archiver::Pkzip), nullptr);             // Pkzip does not extract
-    EXPECT_EQ(qb::extractPiecesByType(QStringLiteral("ZIP")), nullptr); // callers lower-case first
+    EXPECT_EQ(qb::extractPieces(Archiver::Pkzip), nullptr); // Pkzip does not extract
 }
 
 // The inputs of one extract window, as its controls leave them.

@@ -1,6 +1,7 @@
 // The edit window: its choices, the commands it starts and the file-name message.
 #include "frontend/mainwindow/files/editor_commands.h"
 #include "frontend/mainwindow/files/feditar.h"
+#include "platform/batch/program_lookup.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
 #include "tests/support/qt_app.h"
@@ -117,7 +118,7 @@ TEST_F(EditWindow, NotepadAndDosEditorCommandsNameTheInstalledEditor) {
     for (const QString& command : {qb::notepadCommand(qb::windowsDirectory(), state.fileToEdit),
                                    qb::dosEditorCommand(state.appDir, state.fileToEdit)}) {
         const std::string program = command.section(' ', 0, 0).toStdString();
-        const auto found = world.findProgram(program);
+        const auto found = batch::findProgram(world, program, {});
         ASSERT_TRUE(found) << program;
         EXPECT_EQ(fs::canonical(found->hostPath), editor) << program;
     }

@@ -375,28 +375,4 @@ TEST_F(DosWorld, HostWorkingDirectoryMapsBothWays) {
     fs::current_path(home.root());
 }
 
-TEST_F(DosWorld, FindsProgramsAsTheBatchInterpreterDoes) {
-    dos::World w = openWorld();
-    qbtest::writeFile(home.driveC() / "QUILLBOX" / "PROGRAMAS" / "vex.exe", "x");
-    qbtest::writeFile(home.driveC() / "DOS" / "TOOL.BAT", "x");
-    qbtest::writeFile(home.driveC() / "DOS" / "TOOL.EXE", "x");
-    qbtest::writeFile(home.driveC() / "WORK" / "TOOL.COM", "x");
-    fs::create_directories(home.driveC() / "DOS" / "dir.exe");
-    const std::string path = "C:\\DOS;;  C:\\QUILLBOX\\PROGRAMAS\\ ;Q:\\NODRIVE";
-
-    auto vex = w.findProgram("VEX", path);
-    ASSERT_TRUE(vex.ok());
-    EXPECT_EQ(vex->dosPath, "C:\\QUILLBOX\\PROGRAMAS\\vex.exe");
-    EXPECT_EQ(vex->hostPath, home.driveC() / "QUILLBOX" / "PROGRAMAS" / "vex.exe");
-    EXPECT_EQ(w.findProgram("tool", path)->dosPath, "C:\\DOS\\TOOL.EXE"); // .EXE before .BAT
-    EXPECT_EQ(w.findProgram("tool.bat", path)->dosPath, "C:\\DOS\\TOOL.BAT");
-    ASSERT_EQ(w.changeDir("C:\\WORK"), dos::Err::None);
-    EXPECT_EQ(w.findProgram("tool", path)->dosPath, "C:\\WORK\\TOOL.COM"); // current directory first
-    EXPECT_EQ(w.findProgram("c:\\quillbox\\programas\\vex.exe")->hostPath, vex->hostPath);
-    EXPECT_EQ(w.findProgram("dir", path).error(), dos::Err::PathNotFound); // directories do not run
-    EXPECT_EQ(w.findProgram("nothing", path).error(), dos::Err::PathNotFound);
-    EXPECT_EQ(w.findProgram("C:\\DOS\\VEX.EXE", path).error(), dos::Err::PathNotFound); // no PATH search
-    EXPECT_EQ(w.findProgram("a|b", path).error(), dos::Err::BadFileName);
-}
-
 } // namespace

@@ -35,11 +35,4 @@ const ExtractPieces* extractPiecesByName(const QString& name) {
     return a ? extractPieces(*a) : nullptr;
 }
 
-const ExtractPieces* extractPiecesByType(const QString& type) {
-    for (const ExtractPieces& row : kExtract)
-        if (type == QLatin1String(row.type))
-            return &row;
-    return nullptr;
-}
-
 } // namespace qb

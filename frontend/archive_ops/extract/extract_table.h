@@ -38,7 +38,5 @@ std::span<const ExtractPieces> extractTable();
 const ExtractPieces* extractPieces(Archiver a);
 // The row of a decompressor name ("Arj", ... as Usar shows it), or nullptr.
 const ExtractPieces* extractPiecesByName(const QString& name);
-// The row of an archive type ("zip"), or nullptr.
-const ExtractPieces* extractPiecesByType(const QString& type);
 
 } // namespace qb

@@ -100,16 +100,6 @@ std::optional<QString> archiveCommand(std::span<const ArchiveCommandRow> table, 
 
 } // namespace
 
-std::span<const ArchiveCommandRow> createExeTable() {
-    return kCreateExe;
-}
-std::span<const ArchiveCommandRow> testTable() {
-    return kTest;
-}
-std::span<const ArchiveCommandRow> repairTable() {
-    return kRepair;
-}
-
 std::optional<QString> createExeCommand(const QuillboxState& s, const QString& archive) {
     return archiveCommand(kCreateExe, s, archive);
 }
@@ -120,20 +110,12 @@ std::optional<QString> repairCommand(const QuillboxState& s, const QString& arch
     return archiveCommand(kRepair, s, archive);
 }
 
-std::span<const UnpackerRow> unpackerTable() {
-    return kUnpackers;
-}
-
 std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive) {
     const QString type = typeOf(archive);
     for (const UnpackerRow& row : kUnpackers)
         if (type == QLatin1String(row.type))
             return s.*(row.program);
     return std::nullopt;
-}
-
-std::span<const ConverterRow> converterTable() {
-    return kConverters;
 }
 
 const ConverterRow& converterRow(Converter c) {
@@ -178,10 +160,6 @@ QString sortCommand(const QuillboxState& s, const QString& archive, int keyIndex
     const int i = keyIndex >= 0 && keyIndex < kSortKeyCount ? keyIndex : 0;
     return s.pathArjsort + QStringLiteral(" ") + archive + QStringLiteral(" ") +
            QString::fromUtf8(kSortKeys[static_cast<std::size_t>(i)].key);
-}
-
-const std::array<DirectProgramRow, kDirectProgramCount>& directProgramTable() {
-    return kDirectPrograms;
 }
 
 QStringList directProgramNames(const QuillboxState& s) {

@@ -24,11 +24,6 @@ struct ArchiveCommandRow {
     const char* piece; // between the program and the archive, blanks included
 };
 
-// The tables of the three job commands on an archive.
-std::span<const ArchiveCommandRow> createExeTable();
-std::span<const ArchiveCommandRow> testTable();
-std::span<const ArchiveCommandRow> repairTable();
-
 // The command of each operation for an archive, or nothing when the archive's type has no row.
 std::optional<QString> createExeCommand(const QuillboxState& s, const QString& archive);
 std::optional<QString> testCommand(const QuillboxState& s, const QString& archive);
@@ -41,7 +36,6 @@ struct UnpackerRow {
     const char* type;
     PathField program;
 };
-std::span<const UnpackerRow> unpackerTable();
 // The unpacker's program path for the archive, or nothing when the type has no row.
 std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive);
 
@@ -55,7 +49,6 @@ struct ConverterRow {
     bool convertsVex;        // whether it takes .vex archives
     const char* statusText;  // put before the archive in the status bar
 };
-std::span<const ConverterRow> converterTable();
 const ConverterRow& converterRow(Converter c);
 
 // True when the converter and its configuration file are both configured.
@@ -89,7 +82,6 @@ struct DirectProgramRow {
     PathField program;
 };
 inline constexpr int kDirectProgramCount = 6;
-const std::array<DirectProgramRow, kDirectProgramCount>& directProgramTable();
 // The names of the configured programs, in table order.
 QStringList directProgramNames(const QuillboxState& s);
 // programPaths: the six paths in table order (empty for programs not configured).

@@ -43,10 +43,6 @@ constexpr std::array<GateRow, 11> kGate{{
 
 } // namespace
 
-std::span<const GateRow> gateTable() {
-    return kGate;
-}
-
 const GateRow* gateRow(Command c) {
     for (const GateRow& row : kGate)
         if (row.command == c)

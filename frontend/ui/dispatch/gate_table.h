@@ -50,6 +50,5 @@ struct GateRow {
 
 // The row of a command, or nullptr for a command outside the gate.
 const GateRow* gateRow(Command c);
-std::span<const GateRow> gateTable();
 
 } // namespace qb
