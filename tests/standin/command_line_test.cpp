@@ -9,8 +9,8 @@ using standin::SwitchArg;
 standin::ParseSpec arjLike() {
     standin::ParseSpec spec;
     spec.listMarkers = "!@";
-    spec.switches = {{"jm"}, {"js"}, {"va"}, {"v", SwitchArg::Glued}, {"g", SwitchArg::Glued},
-                     {"y"},  {"jt"}, {"e"},  {"z", SwitchArg::Glued}, {"vv", SwitchArg::None, true}};
+    spec.switches = {{"jm"}, {"js"}, {"va"}, {"v", SwitchArg::Glued},       {"g", SwitchArg::Glued},
+                     {"y"},  {"jt"}, {"e"},  {"z", SwitchArg::GluedOrNext}, {"vv", SwitchArg::None, true}};
     return spec;
 }
 
@@ -105,6 +105,20 @@ TEST(StandinCommandLine, RefusesUnknownSwitchesAndMarkersWithoutAFile) {
         EXPECT_FALSE(parsed.line) << c.args.back();
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+TEST(StandinCommandLine, ASwitchValueMayStandInTheNextWord) {
+    const auto spaced = standin::parseCommandLine({"a", "X.RAR", "-z", "C:\\NOTA.TXT", "@L.TXT"}, arjLike());
+    ASSERT_TRUE(spaced.line) << spaced.error;
+    EXPECT_EQ(spaced.line->value("z"), "C:\\NOTA.TXT");
+    EXPECT_EQ(spaced.line->words, (std::vector<std::string>{"a", "X.RAR"}));
+    const auto glued = standin::parseCommandLine({"a", "-zC:\\NOTA.TXT", "X.RAR"}, arjLike());
+    ASSERT_TRUE(glued.line);
+    EXPECT_EQ(glued.line->value("z"), "C:\\NOTA.TXT");
+    EXPECT_EQ(glued.line->words, (std::vector<std::string>{"a", "X.RAR"}));
+    const auto missing = standin::parseCommandLine({"a", "X.RAR", "-z"}, arjLike());
+    EXPECT_FALSE(missing.line);
+    EXPECT_EQ(missing.error, "the switch -z is not followed by its value");
 }
 
 TEST(StandinCommandLine, SlashIsAPathWhenTheProgramSaysSo) {

@@ -23,6 +23,7 @@ protected:
         qbtest::writeFile(docs() / ".oculto.txt", "4");
         qbtest::writeFile(docs() / "sub" / "nota.txt", "5");
         qbtest::writeFile(docs() / "sub" / "mal:nombre.txt", "6");
+        qbtest::writeFile(docs() / ".config" / "ajuste.txt", "7");
     }
 };
 
@@ -67,6 +68,10 @@ TEST_F(StandinDosPaths, FileArgumentsExpandLikeDos) {
         EXPECT_EQ(relatives(*found), c.files) << c.arg;
     }
     std::string why;
+    auto withHidden = paths.expand("C:\\DOCS\\*.TXT", true, why, true);
+    ASSERT_TRUE(withHidden) << why;
+    EXPECT_EQ(relatives(*withHidden), (std::vector<std::string>{".config/ajuste.txt", ".oculto.txt",
+                                                                "CARTA2.TXT", "carta.txt", "sub/nota.txt"}));
     EXPECT_FALSE(paths.expand("C:\\DOCS\\*.ZIP", false, why));
     EXPECT_EQ(why, "no file matches C:\\DOCS\\*.ZIP");
     EXPECT_FALSE(paths.expand("C:\\NADA\\*.*", false, why));

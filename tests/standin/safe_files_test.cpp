@@ -86,6 +86,12 @@ TEST_F(StandinSafeFiles, ASignalRemovesThePendingFileAndLeavesTheOldArchive) {
             auto pending = standin::PendingFile::create(archive, why);
             if (!pending || !pending->write("half written", why))
                 ::_exit(3);
+            // An outside program's work directory with its half-made files goes too.
+            auto work = standin::WorkDirectory::createBeside(archive, why);
+            if (!work)
+                ::_exit(3);
+            qbtest::writeFile(work->path() / "cartas.rar", "half");
+            qbtest::writeFile(work->path() / "rar-temp.$$$", "x");
             ::raise(sig);
             ::_exit(4); // not reached: the signal ends the process
         }
@@ -96,6 +102,39 @@ TEST_F(StandinSafeFiles, ASignalRemovesThePendingFileAndLeavesTheOldArchive) {
         EXPECT_EQ(namesIn(dir), std::vector<std::string>{"cartas.rar"}) << "signal " << sig;
         EXPECT_EQ(qbtest::readFile(archive), "old");
     }
+}
+
+TEST_F(StandinSafeFiles, AnOutsideProgramsArchiveReplacesTheTargetOnlyWhenCommitted) {
+    const fs::path archive = dir / "cartas.rar";
+    qbtest::writeFile(archive, "old");
+    ::chmod(archive.c_str(), 0604);
+    std::string why;
+    {
+        auto work = standin::WorkDirectory::createBeside(archive, why);
+        ASSERT_TRUE(work) << why;
+        EXPECT_EQ(work->path().parent_path(), dir);
+        qbtest::writeFile(work->path() / "cartas.rar", "made by the program");
+        ::chmod((work->path() / "cartas.rar").c_str(), 0777);
+        qbtest::writeFile(work->path() / "cartas.exe", "self-extracting");
+        EXPECT_EQ(work->files(), (std::vector<std::string>{"cartas.exe", "cartas.rar"}));
+        EXPECT_FALSE(work->commitFile("missing.rar", why));
+        EXPECT_EQ(why, "missing.rar: the outside program left no file of that name");
+        ASSERT_TRUE(work->commitFile("cartas.rar", why)) << why;
+        ASSERT_TRUE(work->commitFile("cartas.exe", why, true, "CARTAS.EXE")) << why;
+    }
+    EXPECT_EQ(qbtest::readFile(archive), "made by the program");
+    EXPECT_EQ(modeOf(archive), 0604u) << "the replaced archive keeps its permissions";
+    EXPECT_EQ(qbtest::readFile(dir / "CARTAS.EXE"), "self-extracting");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"CARTAS.EXE", "cartas.rar"}))
+        << "the work directory is gone";
+
+    {
+        auto work = standin::WorkDirectory::createBeside(archive, why);
+        ASSERT_TRUE(work);
+        qbtest::writeFile(work->path() / "cartas.rar", "failed half way");
+    }
+    EXPECT_EQ(qbtest::readFile(archive), "made by the program");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"CARTAS.EXE", "cartas.rar"}));
 }
 
 TEST(StandinMemberPaths, UnsafePathsAreRefused) {

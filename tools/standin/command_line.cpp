@@ -42,7 +42,8 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
 
 ParseOutcome parseCommandLine(const std::vector<std::string>& args, const ParseSpec& spec) {
     CommandLine line;
-    for (const std::string& word : args) {
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& word = args[at];
         if (word.empty())
             continue;
         if (word == "--help" || word == "/?" || word == "-?") {
@@ -89,8 +90,13 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args, const ParseS
             continue;
         }
         Switch s{known->name, {}};
-        if (known->arg == SwitchArg::Glued)
+        if (known->arg != SwitchArg::None)
             s.value = std::string(body.substr(known->name.size()));
+        if (known->arg == SwitchArg::GluedOrNext && s.value.empty()) {
+            if (at + 1 == args.size())
+                return {std::nullopt, "the switch " + word + " is not followed by its value"};
+            s.value = args[++at];
+        }
         line.switches.push_back(std::move(s));
     }
     return {std::move(line), {}};

@@ -20,6 +20,9 @@ namespace standin {
 enum class SwitchArg {
     None,  // the name alone: "-jm"
     Glued, // the name and a value glued to it, possibly empty: "-p" + "secreto", "-v1457", "-m5"
+    // A value glued to it, or when nothing is glued the next word ("-z" + " " + "C:\NOTA.TXT"); an error
+    // when there is no next word.
+    GluedOrNext,
 };
 
 struct SwitchSpec {

@@ -20,8 +20,10 @@ std::string withSlashes(std::string_view path) {
     return s;
 }
 
-void walk(const fs::path& dir, const std::string& pattern, bool recurse, bool exactName, bool dosNamesOnly,
-          const std::string& rel, std::vector<FoundFile>& out) {
+// exactName: the pattern has no wildcard, so a hidden file it names joins; includeHidden: every hidden
+// file and directory joins.
+void walk(const fs::path& dir, const std::string& pattern, bool recurse, bool exactName, bool includeHidden,
+          bool dosNamesOnly, const std::string& rel, std::vector<FoundFile>& out) {
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
@@ -32,13 +34,13 @@ void walk(const fs::path& dir, const std::string& pattern, bool recurse, bool ex
             continue;
         std::error_code sec;
         const fs::file_status st = e.status(sec); // follows links: a link to a file is that file
-        const bool hidden = name.starts_with(".");
+        const bool hidden = name.starts_with(".") && !includeHidden;
         const std::string relName = rel.empty() ? name : rel + "/" + name;
         if (fs::is_regular_file(st)) {
             if ((!hidden || exactName) && dos::wildcardMatch(pattern, name))
                 out.push_back({e.path(), relName});
         } else if (recurse && fs::is_directory(st) && !hidden && !e.is_symlink(sec)) {
-            walk(e.path(), pattern, true, exactName, dosNamesOnly, relName, out);
+            walk(e.path(), pattern, true, exactName, includeHidden, dosNamesOnly, relName, out);
         }
     }
 }
@@ -116,8 +118,8 @@ std::optional<fs::path> Paths::resolve(std::string_view arg, std::string& why) c
     return fs::path(arg);
 }
 
-std::optional<std::vector<FoundFile>> Paths::expand(std::string_view arg, bool recurse,
-                                                    std::string& why) const {
+std::optional<std::vector<FoundFile>> Paths::expand(std::string_view arg, bool recurse, std::string& why,
+                                                    bool includeHidden) const {
     std::string s(arg);
     // "C:\DOCS\" names the directory itself; keep "C:\" and "\" whole.
     while (s.size() > 1 && (s.back() == '\\' || s.back() == '/') && !(s.size() == 3 && s[1] == ':'))
@@ -147,7 +149,7 @@ std::optional<std::vector<FoundFile>> Paths::expand(std::string_view arg, bool r
         dir = *d;
     }
     std::vector<FoundFile> out;
-    walk(dir, pattern, recurse, !hasWildcard(pattern), world_.has_value(), {}, out);
+    walk(dir, pattern, recurse, !hasWildcard(pattern), includeHidden, world_.has_value(), {}, out);
     if (out.empty()) {
         why = "no file matches " + std::string(arg);
         return std::nullopt;

@@ -51,10 +51,13 @@ public:
 
     // The files a file argument names: one file, every file of a directory, or the files of a directory
     // that match a DOS wildcard pattern ("*.TXT", "CARTA?.*"). With recurse, the same pattern in every
-    // subdirectory too (symbolic links to directories are not followed). Hidden files (names starting
-    // with ".") join only when named exactly. In DOS mode names DOS could not hold are left out. Sorted by
-    // relative name. Nothing (why set) when no file matches or the directory does not exist.
-    std::optional<std::vector<FoundFile>> expand(std::string_view arg, bool recurse, std::string& why) const;
+    // subdirectory too (symbolic links to directories are not followed). Hidden files and directories
+    // (names starting with ".", the host's form of the DOS hidden attribute) join only when named exactly,
+    // or always with includeHidden (an archiver's "hidden and system files" switch). In DOS mode names DOS
+    // could not hold are left out. Sorted by relative name. Nothing (why set) when no file matches or the
+    // directory does not exist.
+    std::optional<std::vector<FoundFile>> expand(std::string_view arg, bool recurse, std::string& why,
+                                                 bool includeHidden = false) const;
 
     // How a host path is shown in messages: its DOS path in DOS mode (when a drive holds it), else the
     // host path.

@@ -1,11 +1,13 @@
 #include "tools/standin/safe_files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -22,16 +24,42 @@ namespace {
 
 struct CleanupSlot {
     std::atomic<int> dirFd{-1};
+    bool directory = false; // a work directory: its files first, then the directory
     char name[256] = {};
 };
 constexpr std::size_t kSlots = 64;
 std::array<CleanupSlot, kSlots> gSlots;
 std::atomic<bool> gHandlersInstalled{false};
 
+// Removes the plain files of a directory and then the directory, with system calls only.
+void removeDirectoryOneLevel(int parentFd, const char* name) {
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(8) static char buf[4096];
+        for (;;) {
+            const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* d = reinterpret_cast<const struct dirent64*>(buf + at);
+                at += d->d_reclen;
+                if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+                    ::unlinkat(fd, d->d_name, 0);
+            }
+        }
+        ::close(fd);
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
 extern "C" void removePendingAndDie(int sig) {
     for (CleanupSlot& s : gSlots) {
         const int fd = s.dirFd.load();
-        if (fd >= 0)
+        if (fd < 0)
+            continue;
+        if (s.directory)
+            removeDirectoryOneLevel(fd, s.name);
+        else
             ::unlinkat(fd, s.name, 0);
     }
     ::signal(sig, SIG_DFL);
@@ -55,7 +83,7 @@ void installHandlers() {
 
 // A slot for a pending file; -1 when the table is full (the file then goes without signal clean-up,
 // which the destructor still does on every ordinary path).
-int registerPending(int dirFd, const std::string& name) {
+int registerPending(int dirFd, const std::string& name, bool directory = false) {
     installHandlers();
     if (name.size() >= sizeof(CleanupSlot::name))
         return -1;
@@ -63,10 +91,14 @@ int registerPending(int dirFd, const std::string& name) {
         CleanupSlot& s = gSlots[i];
         if (s.dirFd.load() != -1)
             continue;
-        std::memcpy(s.name, name.c_str(), name.size() + 1);
         int expected = -1;
-        if (s.dirFd.compare_exchange_strong(expected, dirFd))
-            return static_cast<int>(i);
+        // Taken with -2 while the name is filled in, so the handler never reads half a name.
+        if (!s.dirFd.compare_exchange_strong(expected, -2))
+            continue;
+        std::memcpy(s.name, name.c_str(), name.size() + 1);
+        s.directory = directory;
+        s.dirFd.store(dirFd);
+        return static_cast<int>(i);
     }
     return -1;
 }
@@ -91,10 +123,58 @@ std::string errnoText(int e) {
     return std::strerror(e);
 }
 
+// Gives the file open at fd (named tempName in fromDir) its permissions and time, flushes it and renames it
+// to name in toDir. The refusals of PendingFile::commit.
+bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, const std::string& name,
+                   std::optional<mode_t> mode, std::optional<std::time_t> modified, bool replace,
+                   std::string& why);
+
 mode_t currentUmask() {
     const mode_t m = ::umask(022);
     ::umask(m);
     return m;
+}
+
+bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, const std::string& name,
+                   std::optional<mode_t> mode, std::optional<std::time_t> modified, bool replace,
+                   std::string& why) {
+    struct stat old {};
+    const bool exists = ::fstatat(toDir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
+        if (S_ISLNK(old.st_mode)) {
+            why = name + " is a symbolic link; it was left unchanged";
+            return false;
+        }
+        if (S_ISDIR(old.st_mode)) {
+            why = name + " is a directory; it was left unchanged";
+            return false;
+        }
+        if (!replace) {
+            why = name + " exists; it was left unchanged";
+            return false;
+        }
+    }
+    const mode_t m = exists ? (old.st_mode & 07777) : mode.value_or(0666 & ~currentUmask());
+    if (::fchmod(fd, m) != 0) {
+        why = name + ": " + errnoText(errno);
+        return false;
+    }
+    if (modified) {
+        const struct timespec times[2] = {{*modified, 0}, {*modified, 0}};
+        ::futimens(fd, times);
+    }
+    if (::fsync(fd) != 0) {
+        why = name + ": " + errnoText(errno);
+        return false;
+    }
+    const int r = replace ? ::renameat(fromDir, tempName.c_str(), toDir, name.c_str())
+                          : ::renameat2(fromDir, tempName.c_str(), toDir, name.c_str(), RENAME_NOREPLACE);
+    if (r != 0) {
+        why = name + ": cannot be put in place (" + errnoText(errno) + ")";
+        return false;
+    }
+    ::fsync(toDir);
+    return true;
 }
 
 } // namespace
@@ -211,43 +291,100 @@ bool PendingFile::commit(std::string& why, bool replace) {
         why = name_ + ": nothing to commit";
         return false;
     }
-    auto failed = [&](const std::string& reason) {
-        why = reason;
+    const bool ok =
+        moveIntoPlace(fd_.get(), dir_.get(), tempName_, dir_.get(), name_, mode_, modified_, replace, why);
+    if (!ok) {
         discard();
         return false;
-    };
-    struct stat old {};
-    const bool exists = ::fstatat(dir_.get(), name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists) {
-        if (S_ISLNK(old.st_mode))
-            return failed(name_ + " is a symbolic link; it was left unchanged");
-        if (S_ISDIR(old.st_mode))
-            return failed(name_ + " is a directory; it was left unchanged");
-        if (!replace)
-            return failed(name_ + " exists; it was left unchanged");
     }
-    const mode_t mode = exists ? (old.st_mode & 07777) : mode_.value_or(0666 & ~currentUmask());
-    if (::fchmod(fd_.get(), mode) != 0)
-        return failed(name_ + ": " + errnoText(errno));
-    if (modified_) {
-        const struct timespec times[2] = {{*modified_, 0}, {*modified_, 0}};
-        ::futimens(fd_.get(), times);
-    }
-    if (::fsync(fd_.get()) != 0)
-        return failed(name_ + ": " + errnoText(errno));
     const int fd = fd_.release();
-    if (::close(fd) != 0)
-        return failed(name_ + ": " + errnoText(errno));
-    const int r =
-        replace ? ::renameat(dir_.get(), tempName_.c_str(), dir_.get(), name_.c_str())
-                : ::renameat2(dir_.get(), tempName_.c_str(), dir_.get(), name_.c_str(), RENAME_NOREPLACE);
-    if (r != 0)
-        return failed(name_ + ": cannot be put in place (" + errnoText(errno) + ")");
     done_ = true;
     unregisterPending(slot_);
     slot_ = -1;
-    ::fsync(dir_.get());
+    if (::close(fd) != 0) {
+        why = name_ + ": " + errnoText(errno);
+        return false;
+    }
     return true;
+}
+
+// ---- WorkDirectory -------------------------------------------------------------------------------
+
+std::optional<WorkDirectory> WorkDirectory::createBeside(const fs::path& target, std::string& why) {
+    fs::path t = target;
+    std::error_code ec;
+    if (fs::is_symlink(t, ec))
+        t = fs::weakly_canonical(t, ec);
+    const fs::path parent = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+    WorkDirectory w;
+    w.parent_ = UniqueFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!w.parent_) {
+        why = parent.string() + ": " + errnoText(errno);
+        return std::nullopt;
+    }
+    w.target_ = t.filename().string();
+    const std::string stem = w.target_.substr(0, 200);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        w.name_ = "." + stem + "." + randomTail();
+        if (::mkdirat(w.parent_.get(), w.name_.c_str(), 0700) == 0) {
+            w.slot_ = registerPending(w.parent_.get(), w.name_, true);
+            w.dir_ = UniqueFd(
+                ::openat(w.parent_.get(), w.name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            w.path_ = parent / w.name_;
+            if (!w.dir_) {
+                why = w.path_.string() + ": " + errnoText(errno);
+                return std::nullopt; // the destructor removes it
+            }
+            return w;
+        }
+        if (errno != EEXIST) {
+            why = parent.string() + ": no work directory can be made (" + errnoText(errno) + ")";
+            return std::nullopt;
+        }
+    }
+    why = parent.string() + ": no work directory can be made (no free name)";
+    return std::nullopt;
+}
+
+WorkDirectory::WorkDirectory(WorkDirectory&& o) noexcept
+    : parent_(std::move(o.parent_)), dir_(std::move(o.dir_)), name_(std::move(o.name_)),
+      target_(std::move(o.target_)), path_(std::move(o.path_)), slot_(o.slot_), removed_(o.removed_) {
+    o.slot_ = -1;
+    o.removed_ = true;
+}
+
+WorkDirectory::~WorkDirectory() {
+    if (removed_ || !parent_)
+        return;
+    removed_ = true;
+    std::error_code ec;
+    // Whatever an outside program left in it goes too.
+    fs::remove_all(path_, ec);
+    unregisterPending(slot_);
+}
+
+std::vector<std::string> WorkDirectory::files() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && !it->is_symlink(ec))
+            out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool WorkDirectory::commitFile(const std::string& name, std::string& why, bool replace,
+                               const std::string& targetName) {
+    UniqueFd fd(::openat(dir_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = name + ": the outside program left no file of that name";
+        return false;
+    }
+    const std::string finalName = targetName.empty() ? target_ : targetName;
+    // A new file takes the permissions a new file gets, not the ones the outside program chose.
+    return moveIntoPlace(fd.get(), dir_.get(), name, parent_.get(), finalName, std::nullopt, std::nullopt,
+                         replace, why);
 }
 
 // ---- member paths and the extraction target ------------------------------------------------------

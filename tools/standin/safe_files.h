@@ -94,6 +94,41 @@ private:
     bool done_ = false;
 };
 
+// A private directory beside a target (".name.RANDOM", mode 0700) where an outside program builds a new
+// archive, so the old one stays untouched until the new one is complete. The directory and the files in
+// it are removed when the object is dropped or the program ends by SIGINT, SIGTERM or SIGHUP.
+class WorkDirectory {
+public:
+    // Made in the directory that holds target (the file a symbolic link target names, as for PendingFile).
+    static std::optional<WorkDirectory> createBeside(const fs::path& target, std::string& why);
+
+    WorkDirectory(WorkDirectory&& o) noexcept;
+    WorkDirectory& operator=(WorkDirectory&&) = delete;
+    ~WorkDirectory();
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+    // The plain files now in the directory, sorted.
+    std::vector<std::string> files() const;
+    // Puts the file name of this directory in the place of the target it was made beside: flushed, the
+    // replaced file's permissions kept, renamed. The same refusals as PendingFile::commit. With
+    // targetName the file takes that name in the target's directory instead (a self-extracting program
+    // made from an archive).
+    bool commitFile(const std::string& name, std::string& why, bool replace = true,
+                    const std::string& targetName = {});
+
+private:
+    WorkDirectory() = default;
+    UniqueFd parent_;
+    UniqueFd dir_;
+    std::string name_;   // of the work directory in parent_
+    std::string target_; // name of the target in parent_
+    fs::path path_;
+    int slot_ = -1;
+    bool removed_ = false;
+};
+
 // The components of a member path ("/" or "\" between them; "." components dropped). Nothing (why set)
 // for an empty path, an absolute one ("/x", "\x"), one with a drive ("C:x") or a ".." component.
 std::optional<std::vector<std::string>> safeComponents(std::string_view memberPath, std::string& why);
