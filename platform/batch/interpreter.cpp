@@ -1,5 +1,6 @@
 #include "platform/batch/interpreter.h"
 
+#include "platform/batch/dosbox_run.h"
 #include "platform/dos/cp1252.h"
 
 #include <cerrno>
@@ -480,6 +481,21 @@ void Interpreter::runProgram(const std::string& command, Io io) {
         runBatch(*file, args);
         calling_ = was;
         return;
+    }
+    switch (programKind(file->hostPath)) {
+    case ProgramKind::Dos: {
+        const EmulatorResult r =
+            runInEmulator(world_, file->dosPath, tail, io.in, io.out, emulatorSettingsFromEnvironment());
+        if (!r.message.empty())
+            say(2, r.message + "\r\n");
+        errorlevel_ = r.errorlevel;
+        return;
+    }
+    case ProgramKind::BadDos:
+        fail(io.out, dos::upper(file->dosPath) + " is not a valid DOS program");
+        return;
+    case ProgramKind::Host:
+        break;
     }
     const int level = spawn(*file, args, io);
     if (level < 0) {

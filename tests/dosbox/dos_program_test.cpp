@@ -1,0 +1,263 @@
+// Real DOS programs run by C:\COMMAND.COM in DOSBox, in a temporary DOS world. The programs are the
+// small .COM and .EXE files assembled from the sources beside this file.
+#include "frontend/jobs/job_batch.h"
+#include "job_world.h"
+#include "platform/batch/dosbox_names.h"
+#include "platform/batch/dosbox_run.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qbtest::readFile;
+using qbtest::writeFile;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+const fs::path kPrograms = QB_DOS_PROGRAMS_DIR;
+
+// Why the emulator tests cannot run here, or empty when they can.
+std::string missingTools() {
+    if (!fs::exists(kPrograms / "WRITEF.COM"))
+        return "nasm is not installed: the DOS test programs were not assembled";
+    if (std::system("command -v dosbox > /dev/null 2>&1") != 0)
+        return "dosbox is not installed (Debian package dosbox)";
+    return {};
+}
+
+#define REQUIRE_EMULATOR()                                                                                   \
+    do {                                                                                                     \
+        if (const std::string why = missingTools(); !why.empty())                                            \
+            GTEST_SKIP() << why;                                                                             \
+    } while (0)
+
+class DosPrograms : public qbtest::JobWorld {
+protected:
+    fs::path tmp = home.root() / "tmp";
+
+    void SetUp() override {
+        JobWorld::SetUp();
+        // Headless and hermetic: no display, the private directories of the runs under the test's own
+        // temporary directory, the emulator found on PATH.
+        for (const char* v :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QUILLBOX_DOSBOX", "QUILLBOX_DOS_TIMEOUT", "QUILLBOX_SHOW_MODE"})
+            unsetenv(v);
+        fs::create_directories(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* v : {"TMPDIR", "QUILLBOX_DOSBOX", "QUILLBOX_DOS_TIMEOUT"})
+            unsetenv(v);
+    }
+
+    void install(const std::string& program, const std::string& dosPath) {
+        fs::create_directories(host(dosPath).parent_path());
+        fs::copy_file(kPrograms / program, host(dosPath), fs::copy_options::overwrite_existing);
+    }
+
+    RunResult command(const QStringList& args, const std::string& dosDir = "C:\\") {
+        QProcess p;
+        p.setProgram(QString::fromStdString(host("C:\\COMMAND.COM").string()));
+        p.setArguments(args);
+        p.setWorkingDirectory(QString::fromStdString(host(dosDir).string()));
+        p.start();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), p.readAllStandardOutput().toStdString(),
+                p.readAllStandardError().toStdString()};
+    }
+    RunResult batchFile(const std::string& bytes, const std::string& dosDir = "C:\\") {
+        writeFile(host("C:\\QUILLBOX\\T.BAT"), bytes);
+        return command({"/C", "C:\\QUILLBOX\\T.BAT"}, dosDir);
+    }
+    // A job as the desktop program writes it: the command, then the outcome line by the errorlevel.
+    RunResult job(const QString& cmd, const std::string& dosDir = "C:\\") {
+        EXPECT_TRUE(qb::writeJobBatch(state, world, cmd,
+                                      QStringLiteral("Error en la compresión > ") + state.fileErrorErr,
+                                      QStringLiteral("Exito en la compresión >") + state.fileErrorErr));
+        return command({"/C", state.fileBatch}, dosDir);
+    }
+    bool privateDirsLeft() const { return !fs::is_empty(tmp); }
+};
+
+TEST(DosProgramKind, TellsDosExecutablesByTheirContents) {
+    qbtest::TempHome home;
+    const fs::path d = home.root();
+    std::string mz(64, '\0');
+    mz[0] = 'M', mz[1] = 'Z', mz[2] = 64, mz[4] = 1, mz[8] = 2; // 64 bytes in one page, 32-byte header
+    std::string truncated = mz;
+    truncated[4] = 9; // nine pages claimed, 64 bytes there
+    const struct {
+        const char* name;
+        std::string bytes;
+        batch::ProgramKind kind;
+    } cases[] = {
+        {"A.EXE", mz, batch::ProgramKind::Dos},
+        {"A.COM", mz, batch::ProgramKind::Dos}, // the header wins over the extension, as in DOS
+        {"B.EXE", truncated, batch::ProgramKind::BadDos},
+        {"C.EXE", "MZ", batch::ProgramKind::BadDos},
+        {"D.COM", "\xb8\x03\x4c\xcd\x21", batch::ProgramKind::Dos},
+        {"E.COM",
+         "\x7f"
+         "ELF\x02\x01\x01",
+         batch::ProgramKind::Host},
+        {"F.COM", "#!/bin/sh\nexit 0\n", batch::ProgramKind::Host},
+        {"G.EXE", "just text", batch::ProgramKind::Host}, // neither: not started (Bad command)
+        {"H.COM", "", batch::ProgramKind::Host},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(d / c.name, c.bytes);
+        EXPECT_EQ(batch::programKind(d / c.name), c.kind);
+    }
+    // The interpreter and the stand-ins installed in the prefix are host programs.
+    EXPECT_EQ(batch::programKind(qbtest::binDir() / "command"), batch::ProgramKind::Host);
+}
+
+TEST(DosboxNames, AliasesAreTheOnesDosboxShows) {
+    // One directory's names and the names DOSBox 0.74 listed for them ("dir /b"): numbers follow the
+    // byte order of the host names, a family shares the number sequence, an alias never repeats a
+    // plain name.
+    const std::map<std::string, std::string> expected = {
+        {"zeta largo nombre", "ZETALA~1"},
+        {"alfa largo nombre", "ALFALA~1"},
+        {"Carpetalargb", "CARPET~2"},
+        {"Carpetalarga", "CARPET~1"},
+        {"Carpetalargc", "CARPET~3"},
+        {"a b", "AB~1"},
+        {"ab~1", "AB~1~2"},
+        {"a.b.c", "A.B.C"},
+        {"nombre.largo.txt", "NOMBRE~1.TXT"},
+        {"x+y", "X+Y"},
+        {"corto.textos", "CORTO~1.TEX"},
+        {"minus", "MINUS"},
+        {"UPPER.TXT", "UPPER.TXT"},
+        {"datos-2024_final", "DATOS-~1"},
+        {".oculto", "OCULTO~1"},
+        {"Mis documentos", "MISDOC~1"},
+        {"mis docs", "MISDOC~2"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, alias] : expected)
+        names.push_back(name);
+    EXPECT_EQ(batch::dosboxShortNames(names), expected);
+}
+
+TEST(DosboxRunParts, LevelFileAndPrivateLetter) {
+    EXPECT_EQ(batch::levelFromText("0\r\n"), 0);
+    EXPECT_EQ(batch::levelFromText("255 \r\n"), 255);
+    for (const char* bad : {"", "\r\n", "256\r\n", "3a", "-1"})
+        EXPECT_EQ(batch::levelFromText(bad), std::nullopt) << bad;
+    EXPECT_EQ(batch::privateLetterFor({'C', 'H', 'Z'}), 'Y');
+    EXPECT_EQ(batch::privateLetterFor({'C', 'X', 'Y', 'Z'}), 'W');
+    std::vector<char> all;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        all.push_back(c);
+    EXPECT_EQ(batch::privateLetterFor(all), 0);
+}
+
+TEST_F(DosPrograms, JobOutcomeFollowsTheProgramsErrorlevel) {
+    REQUIRE_EMULATOR();
+    install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
+    install("EXIT3.COM", "C:\\DOSPROG\\EXIT3.COM");
+    fs::create_directories(host("C:\\DOCS"));
+
+    // The file lands in the job's current directory, the output reaches the console.
+    RunResult r = job(QStringLiteral("c:\\dosprog\\writef.com uno  dos"), "C:\\DOCS");
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Exito en la compresi\xf3n \r\n") << r.err;
+    EXPECT_EQ(readFile(host("C:\\DOCS") / "SALIDA.TXT"), "escrito\r\n");
+    EXPECT_EQ(r.out, "hola: uno  dos\r\n");
+
+    r = job(QStringLiteral("c:\\dosprog\\exit3"));
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Error en la compresi\xf3n \r\n") << r.err;
+
+    // The exact level, not only "failed".
+    r = batchFile("@echo off\r\nc:\\dosprog\\exit3\r\nif errorlevel 4 echo cuatro\r\n"
+                  "if errorlevel 3 echo tres\r\nif not errorlevel 3 echo menos\r\n");
+    EXPECT_EQ(r.out, "tres\r\n") << r.err;
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(privateDirsLeft());
+}
+
+TEST_F(DosPrograms, RedirectionsOfTheBatchLineApply) {
+    REQUIRE_EMULATOR();
+    install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
+    install("COPYIN.COM", "C:\\DOSPROG\\COPYIN.COM");
+    install("HELLO.EXE", "C:\\DOSPROG\\HELLO.EXE");
+    writeFile(host("C:\\QUILLBOX\\SALIDA.LST"), std::string(3000, 'x')); // longer than the new text
+    writeFile(host("C:\\QUILLBOX\\COMMENT"), "Cartas de 1994\r\n");
+    const RunResult r =
+        batchFile("@echo off\r\n"
+                  "c:\\dosprog\\writef a > c:\\quillbox\\salida.lst\r\n"
+                  "c:\\dosprog\\copyin < c:\\quillbox\\comment >> c:\\quillbox\\salida.lst\r\n"
+                  "c:\\dosprog\\hello.exe > nul\r\n"
+                  "if errorlevel 5 echo cinco\r\n"
+                  "c:\\dosprog\\hello.exe\r\n",
+                  "C:\\QUILLBOX");
+    EXPECT_EQ(file("C:\\QUILLBOX\\SALIDA.LST"), "hola: a\r\nCartas de 1994\r\n") << r.err;
+    EXPECT_EQ(r.out, "cinco\r\nhola exe\r\n");
+    EXPECT_EQ(r.exitCode, 5); // an "MZ" program, started as one
+}
+
+TEST_F(DosPrograms, SecondDriveAndLongNamesAreSeenUnderTheirDosNames) {
+    REQUIRE_EMULATOR();
+    const fs::path d = home.root() / "disco d";
+    fs::create_directories(d / "Trabajo largo");
+    world.drives().set('D', d);
+    ASSERT_TRUE(world.drives().save(world.prefix()));
+    world = dos::World::open(home.prefix());
+    install("WRITEF.COM", "D:\\BIN\\WRITEF.COM");
+    writeFile(d / "Documentos" / "Presupuesto2024.txt", "x");
+
+    // The job runs in D:\Trabajo largo (the DOS current directory of the world that starts it).
+    const RunResult typed =
+        command({"/C", "d:\\bin\\writef d:\\documentos\\presupuesto2024.txt c:\\quillbox\\files.txt"},
+                "D:\\Trabajo largo");
+    EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    EXPECT_EQ(readFile(d / "Trabajo largo" / "SALIDA.TXT"), "escrito\r\n");
+    // Paths in the arguments reach the program under the names DOSBox shows for them (a file that does
+    // not exist yet keeps its name, in upper case).
+    EXPECT_EQ(typed.out, "hola: D:\\DOCUME~1\\PRESUP~1.TXT C:\\QUILLBOX\\FILES.TXT\r\n");
+}
+
+TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
+    REQUIRE_EMULATOR();
+    install("WAITKEY.COM", "C:\\DOSPROG\\WAITKEY.COM");
+    setenv("QUILLBOX_DOS_TIMEOUT", "2", 1);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = job(QStringLiteral("c:\\dosprog\\waitkey"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Error en la compresi\xf3n \r\n");
+    EXPECT_NE(r.err.find("C:\\DOSPROG\\WAITKEY.COM was stopped: it had not ended after 2 seconds"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(privateDirsLeft());
+}
+
+TEST_F(DosPrograms, MissingEmulatorAndDamagedProgramFailWithAMessage) {
+    // Neither needs the emulator: one never reaches it, the other is refused before it starts.
+    writeFile(host("C:\\DOSPROG\\RAW.COM"), std::string("\xb8\x00\x4c\xcd\x21", 5));
+    setenv("QUILLBOX_DOSBOX", (home.root() / "no-dosbox").c_str(), 1);
+    RunResult r = command({"/C", "c:\\dosprog\\raw.com"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Bad command or file name - C:\\DOSPROG\\RAW.COM is a DOS program, and running it "
+                         "needs DOSBox (Debian package dosbox)"),
+              std::string::npos)
+        << r.err;
+
+    unsetenv("QUILLBOX_DOSBOX");
+    writeFile(host("C:\\DOSPROG\\ROTO.EXE"), std::string("MZ\x10\x00\x20\x00", 6) + std::string(40, 'x'));
+    r = job(QStringLiteral("c:\\dosprog\\roto.exe"));
+    EXPECT_NE(r.err.find("C:\\DOSPROG\\ROTO.EXE is not a valid DOS program"), std::string::npos) << r.err;
+    EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Error en la compresi\xf3n \r\n");
+}
+
+} // namespace
