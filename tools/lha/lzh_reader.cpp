@@ -6,10 +6,80 @@ extern "C" {
 #include <lhasa.h>
 }
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace lha {
+
+namespace {
+
+constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// liblhasa gives names stored in capitals by DOS programs in lower case. The stored bytes are the real
+// name: where they differ from liblhasa's name only in case, they are taken back from the header (level 0
+// and 1: the name field; level 1 and 2: the name and directory extended headers).
+void restoreCase(const std::vector<std::uint8_t>& hdr, MemberInfo& info) {
+    std::string name;
+    std::string dir;
+    std::size_t ext = 0;
+    const std::uint8_t level = info.headerLevel;
+    if (level <= 1) {
+        if (hdr.size() < 22 || hdr.size() < 22u + hdr[21])
+            return;
+        name.assign(reinterpret_cast<const char*>(hdr.data()) + 22, hdr[21]);
+        ext = std::size_t{hdr[0]} + 2 - 2; // the size of the first extended header ends the base header
+        if (level == 0)
+            ext = 0;
+    } else if (level == 2) {
+        ext = 24;
+    } else {
+        return;
+    }
+    while (ext != 0 && ext + 2 <= hdr.size()) {
+        const std::size_t size = hdr[ext] | (std::size_t{hdr[ext + 1]} << 8);
+        if (size < 3 || ext + 2 + size > hdr.size())
+            break;
+        const std::uint8_t type = hdr[ext + 2];
+        const char* data = reinterpret_cast<const char*>(hdr.data()) + ext + 3;
+        if (type == 0x01)
+            name.assign(data, size - 3);
+        else if (type == 0x02)
+            dir.assign(data, size - 3);
+        ext += size;
+    }
+    for (char& c : name)
+        if (c == '\\' || c == '\xFF')
+            c = '/';
+    for (char& c : dir)
+        if (c == '\\' || c == '\xFF')
+            c = '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir.push_back('/');
+    std::string stored = dir + name;
+    const std::string given = info.path + info.fileName;
+    if (stored == given || !sameIgnoringCase(stored, given))
+        return;
+    const std::size_t cut = stored.find_last_of('/');
+    const std::size_t split = cut == std::string::npos ? 0 : cut + 1;
+    if (split != info.path.size())
+        return;
+    info.path = stored.substr(0, split);
+    info.fileName = stored.substr(split);
+}
+
+} // namespace
 
 struct LzhReader::Impl {
     std::FILE* file = nullptr;  // the stream liblhasa reads
@@ -18,6 +88,7 @@ struct LzhReader::Impl {
     LHAReader* reader = nullptr;
     LHAFileHeader* current = nullptr;
     std::uint64_t fileSize = 0;
+    std::uint64_t start = 0;          // where the archive begins
     std::uint64_t expectedOffset = 0; // where the next member should start
     bool first = true;
 
@@ -32,30 +103,64 @@ struct LzhReader::Impl {
             std::fclose(probe);
     }
 
-    bool headerAt(std::uint64_t offset, const std::uint8_t* raw, std::size_t len) const {
-        if (offset + len > fileSize || std::fseek(probe, static_cast<long>(offset), SEEK_SET) != 0)
-            return false;
-        std::vector<std::uint8_t> buf(len);
-        return std::fread(buf.data(), 1, len, probe) == len && std::memcmp(buf.data(), raw, len) == 0;
+    std::vector<std::uint8_t> bytesAt(std::uint64_t offset, std::size_t len) const {
+        std::vector<std::uint8_t> buf;
+        if (offset >= fileSize || std::fseek(probe, static_cast<long>(offset), SEEK_SET) != 0)
+            return buf;
+        buf.resize(static_cast<std::size_t>(std::min<std::uint64_t>(len, fileSize - offset)));
+        buf.resize(std::fread(buf.data(), 1, buf.size(), probe));
+        return buf;
     }
 
-    // Offset of the first header: 0 for a plain archive, past the program for a self-extracting one.
-    std::optional<std::uint64_t> findFirstHeader(const std::uint8_t* raw, std::size_t len) const {
-        if (headerAt(0, raw, len))
-            return 0;
-        constexpr std::size_t kScan = 1 << 20;
-        std::vector<std::uint8_t> buf(
-            static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kScan + len)));
-        if (std::fseek(probe, 0, SEEK_SET) != 0 || std::fread(buf.data(), 1, buf.size(), probe) != buf.size())
+    // The extent of the member whose header starts at offset, read from the header's own size fields,
+    // when that header is the one liblhasa returned (same level, method and original size).
+    std::optional<std::uint64_t> extentAt(std::uint64_t offset, const LHAFileHeader& h) const {
+        const std::vector<std::uint8_t> b = bytesAt(offset, 28);
+        if (b.size() < 22 || b[20] != h.header_level ||
+            std::memcmp(b.data() + 2, h.compress_method, 5) != 0 || le32(b.data() + 11) != h.length)
             return std::nullopt;
-        for (std::size_t i = 0; i + len <= buf.size(); ++i)
-            if (buf[i] == raw[0] && std::memcmp(buf.data() + i, raw, len) == 0)
-                return i;
+        const std::uint64_t packed = le32(b.data() + 7);
+        std::uint64_t header = 0;
+        switch (b[20]) {
+        case 0:
+        case 1: // level 1: the packed size counts the extended headers too
+            header = std::uint64_t{b[0]} + 2;
+            break;
+        case 2:
+            header = le16(b.data());
+            break;
+        case 3:
+            if (b.size() < 28)
+                return std::nullopt;
+            header = le32(b.data() + 24);
+            break;
+        default:
+            return std::nullopt;
+        }
+        if (offset + header + packed > fileSize)
+            return std::nullopt;
+        return header + packed;
+    }
+
+    // Offset of the first header: the archive's start for a plain archive, past the program for a
+    // self-extracting one.
+    std::optional<std::uint64_t> findFirstHeader(const LHAFileHeader& h) const {
+        constexpr std::size_t kScan = 1 << 20;
+        for (std::uint64_t base = start; base < fileSize && base < start + kScan; base += 64 * 1024) {
+            const std::vector<std::uint8_t> b = bytesAt(base, 64 * 1024 + 32);
+            for (std::size_t i = 0; i + 22 <= b.size() && i < 64 * 1024; ++i)
+                if (b[i + 2] == '-' && b[i + 20] == h.header_level && extentAt(base + i, h))
+                    return base + i;
+        }
         return std::nullopt;
     }
+
+    static std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
+    static std::uint32_t le32(const std::uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
 };
 
-std::unique_ptr<LzhReader> LzhReader::open(const std::filesystem::path& archive, std::string* error) {
+std::unique_ptr<LzhReader> LzhReader::open(const std::filesystem::path& archive, std::string* error,
+                                           std::uint64_t start) {
     std::unique_ptr<LzhReader> r(new LzhReader());
     r->impl_ = std::make_unique<Impl>();
     Impl& m = *r->impl_;
@@ -68,6 +173,12 @@ std::unique_ptr<LzhReader> LzhReader::open(const std::filesystem::path& archive,
     }
     std::error_code ec;
     m.fileSize = std::filesystem::file_size(archive, ec);
+    m.start = start;
+    if (start > 0 && std::fseek(m.file, static_cast<long>(start), SEEK_SET) != 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return nullptr;
+    }
     m.stream = lha_input_stream_from_FILE(m.file);
     m.reader = m.stream ? lha_reader_new(m.stream) : nullptr;
     if (!m.reader) {
@@ -89,7 +200,7 @@ std::optional<MemberInfo> LzhReader::next() {
         // A clean archive ends with a zero byte (or simply at the end of the file) where the next header
         // would start; anything else there is a header liblhasa could not read.
         bool clean = false;
-        if (members_ > 0 && m.expectedOffset <= m.fileSize) {
+        if (members_ > 0 && m.expectedOffset != kUnknown && m.expectedOffset <= m.fileSize) {
             clean = m.expectedOffset == m.fileSize;
             if (!clean && std::fseek(m.probe, static_cast<long>(m.expectedOffset), SEEK_SET) == 0)
                 clean = std::fgetc(m.probe) == 0;
@@ -117,17 +228,18 @@ std::optional<MemberInfo> LzhReader::next() {
 
     std::optional<std::uint64_t> at;
     if (m.first)
-        at = m.findFirstHeader(h.raw_data, h.raw_data_len);
-    else if (m.headerAt(m.expectedOffset, h.raw_data, h.raw_data_len))
+        at = m.findFirstHeader(h);
+    else if (m.expectedOffset != kUnknown && m.extentAt(m.expectedOffset, h))
         at = m.expectedOffset;
     m.first = false;
     if (at) {
         info.offset = *at;
-        info.length = h.raw_data_len + h.compressed_length;
-        info.copyable = info.offset + info.length <= m.fileSize;
+        info.length = *m.extentAt(*at, h);
+        info.copyable = true;
         m.expectedOffset = info.offset + info.length;
+        restoreCase(m.bytesAt(info.offset, static_cast<std::size_t>(info.length - info.packedSize)), info);
     } else {
-        m.expectedOffset = ~std::uint64_t{0};
+        m.expectedOffset = kUnknown;
     }
     ++members_;
     return info;

@@ -40,8 +40,10 @@ enum class DataResult { Ok, CrcMismatch, Truncated, UnknownMethod, WriteFailed }
 
 class LzhReader {
 public:
-    // Empty when the file cannot be opened; *error gets the reason.
-    static std::unique_ptr<LzhReader> open(const std::filesystem::path& archive, std::string* error);
+    // Empty when the file cannot be opened; *error gets the reason. start: where the archive begins in the
+    // file (past the program of a self-extracting file).
+    static std::unique_ptr<LzhReader> open(const std::filesystem::path& archive, std::string* error,
+                                           std::uint64_t start = 0);
     ~LzhReader();
     LzhReader(const LzhReader&) = delete;
     LzhReader& operator=(const LzhReader&) = delete;

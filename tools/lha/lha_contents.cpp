@@ -1,0 +1,92 @@
+#include "tools/lha/lha_tool.h"
+#include "tools/lha/stored_names.h"
+
+namespace lha {
+
+std::optional<ArchiveContents> readContents(const std::filesystem::path& archive, const std::string& codePage,
+                                            std::string& why, std::uint64_t start) {
+    std::string error;
+    std::unique_ptr<LzhReader> reader = LzhReader::open(archive, &error, start);
+    if (!reader) {
+        why = error;
+        return std::nullopt;
+    }
+    ArchiveContents c;
+    while (std::optional<MemberInfo> info = reader->next()) {
+        Member m;
+        std::string path = info->path;
+        if (info->isDirectory) {
+            while (!path.empty() && path.back() == '/')
+                path.pop_back();
+            m.realPath = decodeStoredName(path, info->osType, codePage);
+        } else {
+            m.realPath = decodeStoredName(path + info->fileName, info->osType, codePage);
+        }
+        m.info = std::move(*info);
+        c.members.push_back(std::move(m));
+    }
+    c.damaged = reader->stoppedAtDamage();
+    if (!c.members.empty())
+        c.start = c.members.front().info.offset;
+    if (c.members.empty() && c.damaged) {
+        why = "not an LHA archive, or damaged before its first member";
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::vector<std::string> memberPaths(const ArchiveContents& contents) {
+    std::vector<std::string> paths;
+    for (const Member& m : contents.members)
+        paths.push_back(m.realPath);
+    return paths;
+}
+
+std::optional<std::vector<std::string>> memberArguments(const Request& r, const standin::Paths& paths,
+                                                        std::string& why) {
+    std::vector<std::string> args = r.names;
+    if (!r.listFiles.empty()) {
+        std::optional<std::vector<std::string>> lines = standin::readListFiles(paths, r.listFiles, why);
+        if (!lines)
+            return std::nullopt;
+        args.insert(args.end(), lines->begin(), lines->end());
+    }
+    return args;
+}
+
+int runRequest(const Request& r, const standin::Paths& paths, standin::Console& console,
+               const std::filesystem::path& stubPath) {
+    switch (r.command) {
+    case 'l':
+        return listArchive(r, paths, console);
+    case 'e':
+    case 'x':
+        return extractArchive(r, paths, console);
+    case 't':
+        return testArchive(r, paths, console);
+    case 'p':
+        return printMembers(r, paths, console);
+    case 'd':
+        return deleteMembers(r, paths, console);
+    case 'a':
+    case 'm':
+    case 'u':
+        return addFiles(r, paths, console, stubPath);
+    case 's':
+        if (r.names.empty() && r.listFiles.empty()) {
+            std::string why;
+            const std::optional<std::filesystem::path> archive = paths.existing(r.archive, why);
+            if (!archive) {
+                console.error(why);
+                return standin::kExitFailure;
+            }
+            return makeSelfExtractingFile(*archive, paths, console, stubPath);
+        }
+        return addFiles(r, paths, console, stubPath);
+    default:
+        console.error(std::string("unknown command ") + r.command);
+        return standin::kExitUsage;
+    }
+}
+
+} // namespace lha
