@@ -1,0 +1,252 @@
+// PKZIPFIX (a repaired copy PKFIXED.ZIP beside a damaged archive) and ZIP2EXE (a self-extracting
+// program from an archive), both over Info-ZIP's programs.
+//
+// Repair: libzip cannot open an archive whose directory at the end is missing or damaged, which is what a
+// cut-short download or copy leaves; Info-ZIP's "zip -FF" scans the local headers and rebuilds the
+// directory, so it recovers more. Its result may still hold a member whose data was cut, so every member
+// is then read back through libzip and those that fail their CRC are dropped.
+//
+// Self-extracting program: Debian's unzipsfx with the archive appended, its offsets fixed with "zip -A",
+// so the program runs on this system and expands the archive with no zip tools installed.
+#include "tools/standin/safe_files.h"
+#include "tools/zip/host_program.h"
+#include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_commands.h"
+#include "tools/zip/zip_paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace ziptool {
+
+namespace {
+
+// A private directory for the work of Info-ZIP's programs, removed with everything in it.
+class WorkDir {
+public:
+    WorkDir() {
+        std::string tmpl = (fs::temp_directory_path() / "qbzipXXXXXX").string();
+        if (::mkdtemp(tmpl.data()))
+            path_ = tmpl;
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::optional<std::string> readWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return s;
+}
+
+bool copyInto(const fs::path& from, const fs::path& to, mode_t mode, std::string& why) {
+    const auto data = readWhole(from);
+    if (!data) {
+        why = "the work file " + from.string() + " cannot be read";
+        return false;
+    }
+    auto file = standin::PendingFile::create(to, why);
+    if (!file)
+        return false;
+    file->setMode(mode);
+    return file->write(*data, why) && file->commit(why);
+}
+
+const char* const kZipfixVersion = "PKZIPFIX (Quillbox) 1.0";
+const char* const kZip2exeVersion = "ZIP2EXE (Quillbox) 1.0";
+
+// The one archive argument of PKZIPFIX and ZIP2EXE.
+std::optional<fs::path> onlyArchive(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& usage, std::string_view version,
+                                    const standin::Paths& paths, standin::Console& console, int& rc) {
+    standin::ParseSpec spec;
+    spec.exclusionSwitch = false;
+    spec.listMarkers.clear();
+    spec.slashStartsSwitch = paths.inDos();
+    const auto parsed = standin::parseCommandLine(args, spec);
+    if (!parsed.line) {
+        rc = standin::refuseCommandLine(parsed.error, usage, console);
+        return std::nullopt;
+    }
+    if (standin::answerHelpOrVersion(*parsed.line, usage, version, console)) {
+        rc = standin::kExitOk;
+        return std::nullopt;
+    }
+    if (parsed.line->words.size() != 1) {
+        rc = standin::refuseCommandLine("name exactly one zipfile", usage, console);
+        return std::nullopt;
+    }
+    std::string why;
+    auto archive = archiveForReading(paths, parsed.line->words.front(), why);
+    if (!archive) {
+        console.error(why);
+        rc = standin::kExitFailure;
+    }
+    return archive;
+}
+
+} // namespace
+
+std::vector<std::string> pkzipfixUsage() {
+    return {
+        "PKZIPFIX  Repair a damaged zip archive  (Quillbox, over Info-ZIP zip -FF and libzip)",
+        "",
+        "Usage: PKZIPFIX zipfile",
+        "Writes PKFIXED.ZIP beside the zipfile with every member whose data is intact; the",
+        "damaged zipfile itself is never changed. An existing PKFIXED.ZIP there is replaced.",
+    };
+}
+
+std::vector<std::string> zip2exeUsage() {
+    return {
+        "ZIP2EXE  Make a self-extracting program from a zip archive  (Quillbox, over unzipsfx)",
+        "",
+        "Usage: ZIP2EXE zipfile",
+        "Writes the program beside the zipfile under the same name with the extension .EXE;",
+        "run it to expand the archive into the current directory (no zip tools needed).",
+    };
+}
+
+int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& paths,
+                standin::Console& console) {
+    int rc = standin::kExitFailure;
+    const auto archive = onlyArchive(args, pkzipfixUsage(), kZipfixVersion, paths, console, rc);
+    if (!archive)
+        return rc;
+    const fs::path fixed = archive->parent_path() / "PKFIXED.ZIP";
+    const auto zip = findOnPath("zip");
+    if (!zip) {
+        console.error("Info-ZIP's zip is not installed (Debian package zip); nothing was repaired");
+        return standin::kExitFailure;
+    }
+    WorkDir work;
+    if (!work.ok()) {
+        console.error("no work directory could be made; nothing was repaired");
+        return standin::kExitFailure;
+    }
+    console.line("Repairing " + paths.shown(*archive));
+    const fs::path rebuilt = work.path() / "rebuilt.zip";
+    // zip asks whether a damaged archive was a single disk ("y") and, should it look for further
+    // pieces, is told to end the archive there ("e").
+    const auto zrc =
+        runHostProgram({zip->string(), "-FF", archive->string(), "--out", rebuilt.string()}, "y\ne\ne\ne\n");
+    std::string why;
+    auto reader = fs::exists(rebuilt) ? ZipReader::open(rebuilt, why) : nullptr;
+    if (!zrc || *zrc != 0 || !reader) {
+        console.error("nothing could be recovered from " + paths.shown(*archive) +
+                      "; no repaired copy was written");
+        return standin::kExitFailure;
+    }
+    std::vector<std::string> dropped;
+    std::vector<std::string> lost;
+    std::size_t kept = 0;
+    for (const Member& m : reader->members()) {
+        if (m.directory) {
+            ++kept;
+            continue;
+        }
+        std::string rwhy;
+        // An encrypted member cannot be checked without its password; it is kept as it was found.
+        const ReadStatus rs = m.encrypted ? ReadStatus::Ok
+                                          : reader->read(
+                                                m, "", [](const char*, std::size_t) { return true; }, rwhy);
+        if (rs == ReadStatus::Ok) {
+            console.line("  Recovered: " + m.name);
+            ++kept;
+        } else {
+            console.line("  Lost:      " + m.name + " (" + rwhy + ")");
+            dropped.push_back(m.rawName);
+            lost.push_back(m.name);
+        }
+    }
+    reader.reset();
+    if (kept == 0) {
+        console.error("no member of " + paths.shown(*archive) + " is intact; no repaired copy was written");
+        return standin::kExitFailure;
+    }
+    if (!dropped.empty() && !writeArchive(rebuilt, {}, dropped, WriteOptions{}, {}, why)) {
+        console.error(why + "; no repaired copy was written");
+        return standin::kExitFailure;
+    }
+    if (!copyInto(rebuilt, fixed, 0644, why)) {
+        console.error(paths.shown(fixed) + ": " + why);
+        return standin::kExitFailure;
+    }
+    console.line("The repaired copy is " + paths.shown(fixed) + " (" + std::to_string(kept) +
+                 " members kept, " + std::to_string(lost.size()) + " lost); " + paths.shown(*archive) +
+                 " was not changed.");
+    return standin::kExitOk;
+}
+
+int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths, standin::Console& console) {
+    int rc = standin::kExitFailure;
+    const auto archive = onlyArchive(args, zip2exeUsage(), kZip2exeVersion, paths, console, rc);
+    if (!archive)
+        return rc;
+    std::string why;
+    if (!ZipReader::open(*archive, why)) {
+        console.error(paths.shown(*archive) + ": " + why);
+        return standin::kExitFailure;
+    }
+    const std::string ext = archive->extension().string();
+    const bool upper = !ext.empty() && ext == dos::upper(ext);
+    fs::path program = *archive;
+    program.replace_extension(upper ? ".EXE" : ".exe");
+    const char* stubEnv = std::getenv("QUILLBOX_UNZIPSFX");
+    const auto stub = stubEnv ? std::optional<fs::path>(stubEnv) : findOnPath("unzipsfx");
+    const auto zip = findOnPath("zip");
+    if (!stub || !zip) {
+        console.error("Debian's unzipsfx and zip (packages unzip and zip) are needed; nothing was made");
+        return standin::kExitFailure;
+    }
+    const auto stubBytes = readWhole(*stub);
+    const auto archiveBytes = readWhole(*archive);
+    if (!stubBytes || !archiveBytes) {
+        console.error("the extractor " + stub->string() + " or the archive cannot be read; nothing was made");
+        return standin::kExitFailure;
+    }
+    WorkDir work;
+    if (!work.ok()) {
+        console.error("no work directory could be made; nothing was made");
+        return standin::kExitFailure;
+    }
+    const fs::path joined = work.path() / "sfx.exe";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << *stubBytes << *archiveBytes;
+        if (!out.flush()) {
+            console.error("the work file cannot be written; nothing was made");
+            return standin::kExitFailure;
+        }
+    }
+    // The archive's offsets count from its own start; "zip -A" makes them count from the program's.
+    const auto zrc = runHostProgram({zip->string(), "-A", joined.string()}, "");
+    if (!zrc || *zrc != 0) {
+        console.error("zip -A could not fix the offsets of the program; nothing was made");
+        return standin::kExitFailure;
+    }
+    if (!copyInto(joined, program, 0755, why)) {
+        console.error(paths.shown(program) + ": " + why);
+        return standin::kExitFailure;
+    }
+    console.line("Self-extracting program " + paths.shown(program) + " made from " + paths.shown(*archive));
+    return standin::kExitOk;
+}
+
+} // namespace ziptool

@@ -1,0 +1,355 @@
+#include "tools/zip/zip_archive.h"
+
+#include "platform/dos/dos_world.h"
+#include "tools/standin/names.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace ziptool {
+
+namespace {
+
+std::string errorText(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    std::string s = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return s;
+}
+
+std::string archiveError(zip_t* za) {
+    return zip_error_strerror(zip_get_error(za));
+}
+
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The members of an open archive, names decoded.
+std::vector<Member> readMembers(zip_t* za, std::string_view codePage) {
+    std::vector<Member> out;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const auto idx = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, idx, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        Member m;
+        m.index = idx;
+        m.rawName = st.name;
+        // libzip hands a name back unconverted in strict mode only when the archive marks it as UTF-8 (the
+        // flag bit or a Unicode path field); otherwise it converts it from code page 437.
+        const char* strict = zip_get_name(za, idx, ZIP_FL_ENC_STRICT);
+        const bool marked = !isAscii(m.rawName) && strict != nullptr && m.rawName == strict;
+        zip_uint8_t opsys = ZIP_OPSYS_DOS;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, idx, 0, &opsys, &attributes);
+        const bool unix = opsys == ZIP_OPSYS_UNIX;
+        m.name = decodeMemberName(m.rawName, marked, unix, codePage);
+        for (char& c : m.name)
+            if (c == '\\')
+                c = '/'; // some DOS tools stored "\" between directories
+        m.directory = !m.name.empty() && m.name.back() == '/';
+        if (unix) {
+            m.unixMode = attributes >> 16;
+            m.symlink = (m.unixMode & S_IFMT) == S_IFLNK;
+        }
+        m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        m.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+        m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+        m.modified = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+        m.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// A source that reads one host file and reports when libzip starts and ends reading it, so the console
+// shows each file as it is compressed (libzip compresses everything while the archive is committed).
+struct FileSource {
+    const AddItem* item = nullptr;
+    const WriteProgress* progress = nullptr;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+    int fd = -1;
+    bool failed = false;
+    zip_error_t error;
+};
+
+zip_int64_t fileSourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<FileSource*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->fd = ::open(s->item->host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (s->fd < 0) {
+            zip_error_set(&s->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        s->failed = false;
+        if (s->progress->started)
+            s->progress->started(*s->item);
+        return 0;
+    case ZIP_SOURCE_READ: {
+        for (;;) {
+            const ssize_t got = ::read(s->fd, data, len);
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                s->failed = true;
+                zip_error_set(&s->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+        }
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (s->fd >= 0)
+            ::close(s->fd);
+        s->fd = -1;
+        if (s->progress->finished)
+            s->progress->finished(*s->item, !s->failed);
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = s->size;
+        st->mtime = s->mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        if (s->fd >= 0)
+            ::close(s->fd);
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The DOS attribute byte Info-ZIP keeps in the low byte of a Unix member's external attributes.
+zip_uint32_t externalAttributes(mode_t mode) {
+    zip_uint32_t dosAttr = S_ISDIR(mode) ? 0x10 : 0x20;
+    if (!(mode & S_IWUSR))
+        dosAttr |= 0x01;
+    return (static_cast<zip_uint32_t>(mode) << 16) | dosAttr;
+}
+
+} // namespace
+
+std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnUnix,
+                             std::string_view codePage) {
+    if (markedUtf8 || isAscii(raw))
+        return std::string(raw);
+    if (madeOnUnix && standin::isUtf8(raw))
+        return std::string(raw);
+    if (auto decoded = standin::decodeName(raw, codePage))
+        return *decoded;
+    if (auto decoded = standin::decodeName(raw, standin::kDosCodePage))
+        return *decoded;
+    return std::string(raw);
+}
+
+std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string& why,
+                                           std::string_view codePage) {
+    int err = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &err);
+    if (!za) {
+        switch (err) {
+        case ZIP_ER_NOENT:
+            why = "the archive does not exist";
+            break;
+        case ZIP_ER_NOZIP:
+            why = "not a zip archive, or its directory at the end is missing (a cut-short archive)";
+            break;
+        case ZIP_ER_INCONS:
+            why = "the archive is damaged (its directory does not agree with its contents)";
+            break;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+            why = "the archive cannot be read (" + errorText(err) + ")";
+            break;
+        default:
+            why = errorText(err);
+        }
+        return nullptr;
+    }
+    std::unique_ptr<ZipReader> r(new ZipReader);
+    r->za_ = za;
+    r->members_ = readMembers(za, codePage);
+    return r;
+}
+
+ZipReader::~ZipReader() {
+    if (za_)
+        zip_discard(za_);
+}
+
+std::string ZipReader::comment() const {
+    int len = 0;
+    const char* c = zip_get_archive_comment(za_, &len, ZIP_FL_ENC_RAW);
+    return c && len > 0 ? std::string(c, static_cast<std::size_t>(len)) : std::string{};
+}
+
+ReadStatus ZipReader::read(const Member& member, const std::string& password, const DataSink& sink,
+                           std::string& why) {
+    zip_file_t* f =
+        zip_fopen_index_encrypted(za_, member.index, 0, password.empty() ? nullptr : password.c_str());
+    if (!f) {
+        const int code = zip_error_code_zip(zip_get_error(za_));
+        why = errorText(code);
+        zip_error_clear(za_);
+        switch (code) {
+        case ZIP_ER_NOPASSWD:
+            why = "it is encrypted and no password was given";
+            return ReadStatus::WrongPassword;
+        case ZIP_ER_WRONGPASSWD:
+            why = "wrong password";
+            return ReadStatus::WrongPassword;
+        case ZIP_ER_COMPNOTSUPP:
+            why = "compression method " + std::to_string(member.method) + " is not supported";
+            return ReadStatus::Unsupported;
+        case ZIP_ER_ENCRNOTSUPP:
+            why = "its encryption method is not supported";
+            return ReadStatus::Unsupported;
+        default:
+            return ReadStatus::Damaged;
+        }
+    }
+    std::vector<char> buf(256 * 1024);
+    ReadStatus status = ReadStatus::Ok;
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, buf.data(), buf.size());
+        if (got < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(f));
+            why = code == ZIP_ER_CRC ? "CRC error" : errorText(code);
+            if (member.encrypted)
+                why += " (wrong password or damaged data)";
+            status = member.encrypted ? ReadStatus::WrongPassword : ReadStatus::Damaged;
+            if (member.encrypted && !password.empty() && code != ZIP_ER_CRC && code != ZIP_ER_ZLIB)
+                status = ReadStatus::Damaged;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!sink(buf.data(), static_cast<std::size_t>(got))) {
+            why = "the data could not be written";
+            status = ReadStatus::SinkFailed;
+            break;
+        }
+    }
+    zip_fclose(f);
+    return status;
+}
+
+bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
+                  const std::vector<std::string>& remove, const WriteOptions& options,
+                  const WriteProgress& progress, std::string& why) {
+    std::error_code ec;
+    const bool existing = fs::exists(archive, ec);
+    int flags = ZIP_CREATE;
+    if (!existing || fs::file_size(archive, ec) == 0)
+        flags |= ZIP_TRUNCATE;
+    int err = 0;
+    zip_t* za = zip_open(archive.c_str(), flags, &err);
+    if (!za) {
+        why = err == ZIP_ER_NOZIP ? "not a zip archive (nothing was changed)" : errorText(err);
+        return false;
+    }
+    auto fail = [&](std::string text) {
+        why = std::move(text);
+        zip_discard(za);
+        return false;
+    };
+    const std::vector<Member> members = readMembers(za, standin::kDosCodePage);
+    for (const std::string& raw : remove) {
+        for (const Member& m : members)
+            if (m.rawName == raw && zip_delete(za, m.index) != 0)
+                return fail("cannot delete " + m.name + ": " + archiveError(za));
+    }
+    for (const AddItem& item : add) {
+        struct stat st {};
+        if (::stat(item.host.c_str(), &st) != 0)
+            return fail(item.host.string() + ": " + std::strerror(errno));
+        auto* state = new FileSource;
+        state->item = &item;
+        state->progress = &progress;
+        state->size = static_cast<std::uint64_t>(st.st_size);
+        state->mtime = st.st_mtime;
+        zip_error_init(&state->error);
+        zip_source_t* src = zip_source_function(za, fileSourceCallback, state);
+        if (!src) {
+            zip_error_fini(&state->error);
+            delete state;
+            return fail(archiveError(za));
+        }
+        // A member of the same name, spelled in any case, is replaced: DOS names do not differ by case.
+        std::optional<zip_uint64_t> same;
+        for (const Member& m : members)
+            if (!zip_get_name(za, m.index, 0))
+                continue; // deleted above
+            else if (dos::equalsNoCase(m.name, item.storedName))
+                same = m.index;
+        zip_int64_t idx = 0;
+        if (same) {
+            if (zip_file_replace(za, *same, src, 0) != 0) {
+                zip_source_free(src);
+                return fail(archiveError(za));
+            }
+            idx = static_cast<zip_int64_t>(*same);
+        } else {
+            idx = zip_file_add(za, item.storedName.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (idx < 0) {
+                zip_source_free(src);
+                return fail(archiveError(za));
+            }
+        }
+        const auto u = static_cast<zip_uint64_t>(idx);
+        const zip_int32_t method = options.level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(za, u, method, static_cast<zip_uint32_t>(options.level)) != 0)
+            return fail(archiveError(za));
+        if (!options.password.empty() &&
+            zip_file_set_encryption(za, u, ZIP_EM_TRAD_PKWARE, options.password.c_str()) != 0)
+            return fail(archiveError(za));
+        zip_file_set_external_attributes(za, u, 0, ZIP_OPSYS_UNIX, externalAttributes(st.st_mode));
+    }
+    if (options.comment) {
+        const std::string& c = *options.comment;
+        if (c.size() > 0xFFFF)
+            return fail("the comment is longer than 65535 bytes");
+        if (zip_set_archive_comment(za, c.empty() ? nullptr : c.data(),
+                                    static_cast<zip_uint16_t>(c.size())) != 0)
+            return fail(archiveError(za));
+    }
+    if (zip_close(za) != 0)
+        return fail(archiveError(za));
+    return true;
+}
+
+std::string formatDateTime(std::time_t t) {
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
+                  tm.tm_hour, tm.tm_min);
+    return buf;
+}
+
+} // namespace ziptool
