@@ -1,6 +1,6 @@
 #include "extractor/archive/archive_walk.h"
 
-#include "extractor/driver/console.h"
+#include "extractor/dos/console.h"
 
 #include <algorithm>
 
@@ -33,11 +33,11 @@ void writeSkipped(ExtractorState& s, std::uint64_t count) {
     writeLine(s, " bytes.");
 }
 
-// Byte-wise search for the next valid header behind a damaged one. True with the header in s.header.
-bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
+// Byte-wise search for the next valid header behind a damaged one. True with the header in w.header.
+bool resyncEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
     if (!s.quiet)
         writeLine(s, kBadHeader);
-    const std::uint64_t start = s.scanBase;
+    const std::uint64_t start = w.scanBase;
     seekTo(s, handle, start);
     for (;;) {
         std::uint8_t byte = 0;
@@ -51,7 +51,7 @@ bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
             return false;
         if (byte != kEntryMarker)
             continue;
-        s.scanBase = positionOf(s, handle);
+        w.scanBase = positionOf(s, handle);
         EntryHeaderBytes bytes;
         resetHeaderBuffer(bytes);
         bytes[kOffMarker] = kEntryMarker;
@@ -60,13 +60,13 @@ bool resyncEntryHeader(ExtractorState& s, DosHandle handle) {
             reportDosError(s, code);
             return false;
         }
-        s.header = parseEntryHeader(bytes);
-        if (isValidHeader(s.header))
+        w.header = parseEntryHeader(bytes);
+        if (isValidHeader(w.header))
             break;
-        seekTo(s, handle, s.scanBase);
+        seekTo(s, handle, w.scanBase);
     }
     if (!s.quiet)
-        writeSkipped(s, s.scanBase - start);
+        writeSkipped(s, w.scanBase - start);
     return true;
 }
 
@@ -82,9 +82,9 @@ std::uint64_t fileSize(ExtractorState& s, DosHandle handle) {
 // be a real record: the terminator, or a record whose data lies within the file and, for a comment or a
 // stored path, whose entry has not been passed yet (an earlier entry would hold back every record behind
 // it). False when the search reaches the end of the file.
-bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
+bool resyncExtRecord(ExtractorState& s, ArchiveWalk& w, ExtRecordHeader& record) {
     writeLine(s, kBadHeader);
-    const std::uint64_t start = s.scanBase;
+    const std::uint64_t start = w.scanBase;
     const std::uint64_t size = fileSize(s, s.handleA);
     seekTo(s, s.handleA, start);
     for (;;) {
@@ -113,7 +113,7 @@ bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
         const std::uint64_t dataStart = candidate + kExtRecordHeaderSize;
         const bool fits = dataStart <= size && record.length <= size - dataStart;
         const bool plausible =
-            record.kind == kExtEnd || (fits && (record.kind > kExtPath || record.entry >= s.entryCounter));
+            record.kind == kExtEnd || (fits && (record.kind > kExtPath || record.entry >= w.entryCounter));
         if (plausible) {
             writeSkipped(s, candidate + 1 - start);
             return true;
@@ -124,8 +124,8 @@ bool resyncExtRecord(ExtractorState& s, ExtRecordHeader& record) {
 
 } // namespace
 
-bool readEntryHeader(ExtractorState& s, DosHandle handle) {
-    s.scanBase = positionOf(s, handle) + 1;
+bool readEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
+    w.scanBase = positionOf(s, handle) + 1;
     EntryHeaderBytes bytes;
     resetHeaderBuffer(bytes);
     std::uint32_t got = 0;
@@ -134,47 +134,49 @@ bool readEntryHeader(ExtractorState& s, DosHandle handle) {
         reportDosError(s, code);
         return false;
     }
-    s.header = parseEntryHeader(bytes);
-    if (!isValidHeader(s.header) && !resyncEntryHeader(s, handle))
+    w.header = parseEntryHeader(bytes);
+    if (!isValidHeader(w.header) && !resyncEntryHeader(s, w, handle))
         return false;
-    return s.header.method != kMethodEnd;
+    return w.header.method != kMethodEnd;
 }
 
-void prescanArchive(ExtractorState& s) {
+void prescanArchive(ExtractorState& s, ArchiveWalk& w) {
     s.quiet = 1;
-    while (readEntryHeader(s, s.handleA))
-        seekTo(s, s.handleA, s.scanBase + (kEntryHeaderSize - 1) + s.header.packedSize);
+    while (readEntryHeader(s, w, s.handleA))
+        seekTo(s, s.handleA, w.scanBase + (kEntryHeaderSize - 1) + w.header.packedSize);
     s.quiet = 0;
-    seekTo(s, s.handleA, s.scanBase + 1);
-    s.entryCounter = 0;
-    readExtRecord(s);
-    applyExtRecords(s);
+    seekTo(s, s.handleA, w.scanBase + 1);
+    w.entryCounter = 0;
+    readExtRecord(s, w);
+    applyExtRecords(s, w);
 }
 
-void readExtRecord(ExtractorState& s) {
+void startMember(ArchiveWalk& w) {
+    w.entryPath.clear();
+    w.entryPathTooLong = false;
+    w.longName.clear();
+    w.longNameTooLong = false;
+}
+
+void readExtRecord(ExtractorState& s, ArchiveWalk& w) {
+    w.recordPending = false;
     for (;;) {
-        s.scanBase = positionOf(s, s.handleA) + 1;
+        w.scanBase = positionOf(s, s.handleA) + 1;
         ExtRecordHeaderBytes bytes{};
         std::uint32_t got = 0;
         const std::uint16_t code = s.dos.read(s.handleA, bytes.data(), kExtRecordHeaderSize, got);
         if (code != kDosOk)
             reportDosError(s, code);
-        if (code != kDosOk || got < kExtRecordHeaderSize) {
-            s.pendingEntry = kNoPendingEntry;
+        if (code != kDosOk || got < kExtRecordHeaderSize)
             return;
-        }
         ExtRecordHeader record = parseExtRecordHeader(bytes);
-        if (record.marker != kExtRecordMarker && !resyncExtRecord(s, record)) {
-            s.pendingEntry = kNoPendingEntry;
+        if (record.marker != kExtRecordMarker && !resyncExtRecord(s, w, record))
             return;
-        }
-        if (record.kind == kExtEnd) {
-            s.pendingEntry = kNoPendingEntry;
+        if (record.kind == kExtEnd)
             return;
-        }
-        if (record.kind == kExtComment || record.kind == kExtPath) {
-            s.pendingRecord = record;
-            s.pendingEntry = record.entry;
+        if (record.kind == kExtComment || record.kind == kExtPath || record.kind == kExtLongName) {
+            w.pendingRecord = record;
+            w.recordPending = true;
             return;
         }
         std::uint64_t pos = 0;
@@ -182,15 +184,41 @@ void readExtRecord(ExtractorState& s) {
     }
 }
 
-void applyExtRecords(ExtractorState& s) {
+namespace {
+
+// Reads a record's data of at most keep bytes (the rest is passed over, so the next record is still
+// found) up to its first NUL. False after a read error.
+bool readRecordText(ExtractorState& s, std::uint32_t length, std::uint32_t keep, std::string& text) {
+    keep = std::min(length, keep);
+    text.assign(keep, '\0');
+    std::uint32_t got = 0;
+    const std::uint16_t code = s.dos.read(s.handleA, reinterpret_cast<std::uint8_t*>(text.data()), keep, got);
+    if (code != kDosOk) {
+        reportDosError(s, code);
+        return false;
+    }
+    text.resize(got);
+    text.resize(std::min(text.size(), text.find('\0')));
+    if (length > keep) {
+        std::uint64_t pos = 0;
+        s.dos.seek(s.handleA, length - keep, SeekFrom::Current, pos);
+    }
+    return true;
+}
+
+} // namespace
+
+void applyExtRecords(ExtractorState& s, ArchiveWalk& w) {
     for (;;) {
-        if (s.pendingEntry != s.entryCounter) {
-            ++s.entryCounter;
+        if (!w.recordPending || w.pendingRecord.entry != w.entryCounter) {
+            ++w.entryCounter;
             return;
         }
-        const ExtRecordHeader record = s.pendingRecord;
+        const ExtRecordHeader record = w.pendingRecord;
         if (record.kind == kExtComment) {
-            // Shown in chunks of the input buffer, each closed by a NUL behind the bytes read.
+            // Shown in chunks of the input buffer, each closed by a NUL behind the bytes read. Control
+            // characters other than line ends and tabs are shown as "?", so a comment cannot drive the
+            // terminal.
             std::uint32_t length = record.length;
             while (length > 0) {
                 const std::uint32_t chunk = length < s.inSize ? length : s.inSize - 1;
@@ -198,13 +226,13 @@ void applyExtRecords(ExtractorState& s) {
                 const std::uint16_t code = s.dos.read(s.handleA, s.inBuf, chunk, got);
                 if (code != kDosOk) {
                     reportDosError(s, code);
-                    ++s.entryCounter;
+                    ++w.entryCounter;
                     return;
                 }
                 if (got == 0)
                     break;
                 s.inBuf[got] = 0;
-                writeText(s, reinterpret_cast<const char*>(s.inBuf));
+                writeText(s, commentForTerminal(reinterpret_cast<const char*>(s.inBuf)));
                 length -= got;
             }
             writeText(s, "\r\n");
@@ -216,27 +244,21 @@ void applyExtRecords(ExtractorState& s) {
                     return;
                 }
             }
-        } else {
+        } else if (record.kind == kExtPath) {
             // A stored path longer than the host can hold is passed over completely and marks the entry.
-            const std::uint32_t keep = std::min(record.length, kMaxStoredPath);
-            std::string path(keep, '\0');
-            std::uint32_t got = 0;
-            const std::uint16_t code =
-                s.dos.read(s.handleA, reinterpret_cast<std::uint8_t*>(path.data()), keep, got);
-            if (code != kDosOk) {
-                reportDosError(s, code);
-                ++s.entryCounter;
+            if (!readRecordText(s, record.length, kMaxStoredPath, w.entryPath)) {
+                ++w.entryCounter;
                 return;
             }
-            path.resize(got);
-            s.entryPath = path.substr(0, path.find('\0'));
-            s.entryPathTooLong = record.length > kMaxStoredPath;
-            if (record.length > keep) {
-                std::uint64_t pos = 0;
-                s.dos.seek(s.handleA, record.length - keep, SeekFrom::Current, pos);
+            w.entryPathTooLong = record.length > kMaxStoredPath;
+        } else {
+            if (!readRecordText(s, record.length, kMaxLongName, w.longName)) {
+                ++w.entryCounter;
+                return;
             }
+            w.longNameTooLong = record.length > kMaxLongName;
         }
-        readExtRecord(s);
+        readExtRecord(s, w);
     }
 }
 

@@ -6,13 +6,22 @@
 // either case; any other letter is ignored. Every other token, including a longer one that begins with
 // "/" (an absolute host path), is the target directory; the last one wins. A target that does not end in
 // "\", "/" or ":" gets a "\" appended, and it is used as a plain prefix of every output path.
-#include "extractor/driver/extractor_state.h"
+//
+// The tokens "--help" and "--version" are not targets: they ask for the usage text or the version, and
+// nothing is extracted (a directory of that name is still reached as "--help\" or "./--help").
+#include "extractor/dos/extractor_state.h"
 
 #include <string>
 #include <vector>
 
 namespace vex {
 
-void parseCommandLine(ExtractorState& s, const std::vector<std::string>& args);
+enum class CommandRequest { Extract, Help, Version };
+
+CommandRequest parseCommandLine(ExtractorState& s, const std::vector<std::string>& args);
+
+// The usage text (CR LF lines) and the version line.
+const char* usageText();
+const char* versionText();
 
 } // namespace vex

@@ -2,8 +2,9 @@
 
 #include "extractor/archive/archive_walk.h"
 #include "extractor/decoders/decoders.h"
+#include "extractor/dos/console.h"
 #include "extractor/driver/command_line.h"
-#include "extractor/driver/console.h"
+#include "extractor/driver/dos_target.h"
 #include "extractor/output/extract_entry.h"
 
 namespace vex {
@@ -61,7 +62,13 @@ void closeHandles(ExtractorState& s) {
 } // namespace
 
 int runExtractor(ExtractorState& s, const std::vector<std::string>& args) {
-    parseCommandLine(s, args);
+    const CommandRequest request = parseCommandLine(s, args);
+    if (request != CommandRequest::Extract) {
+        writeText(s, request == CommandRequest::Help ? usageText() : versionText());
+        return kExitOk;
+    }
+    if (s.dosWorld && !resolveDosTarget(s))
+        return s.exitCode;
     if (!setUpMemory(s))
         return s.exitCode;
 
@@ -75,7 +82,8 @@ int runExtractor(ExtractorState& s, const std::vector<std::string>& args) {
         s.archiveStart = static_cast<std::uint32_t>(end);
     }
     seekTo(s, s.handleA, s.archiveStart);
-    prescanArchive(s);
+    ArchiveWalk w;
+    prescanArchive(s, w);
     if (s.endRun) {
         closeHandles(s);
         return kExitOk;
@@ -89,15 +97,14 @@ int runExtractor(ExtractorState& s, const std::vector<std::string>& args) {
     std::uint64_t position = s.archiveStart;
     do {
         seekTo(s, s.handleB, position);
-        if (!readEntryHeader(s, s.handleB))
+        if (!readEntryHeader(s, w, s.handleB))
             break;
-        s.entryPath.clear();
-        s.entryPathTooLong = false;
-        applyExtRecords(s);
+        startMember(w);
+        applyExtRecords(s, w);
         std::uint64_t here = 0;
         s.dos.seek(s.handleB, 0, SeekFrom::Current, here);
-        position = here + s.header.packedSize;
-        extractEntry(s);
+        position = here + w.header.packedSize;
+        extractEntry(s, w);
     } while (s.exitCode < kExitNoMemory && !s.endRun);
     closeHandles(s);
     return s.exitCode;

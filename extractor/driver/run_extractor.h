@@ -1,7 +1,7 @@
 #pragma once
 // One run of the self-extractor: command line, memory, the two passes over the archive appended to the
 // program's own file, and the exit code.
-#include "extractor/driver/extractor_state.h"
+#include "extractor/dos/extractor_state.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,11 @@
 #include "extractor/output/extract_entry.h"
 
-#include "extractor/decoders/decoders.h"
-#include "extractor/driver/console.h"
+#include "extractor/dos/console.h"
 #include "extractor/output/crc16.h"
+#include "extractor/output/interruption.h"
 #include "extractor/output/output_path.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace vex {
 
@@ -29,41 +28,71 @@ bool writeAll(ExtractorState& s, DosHandle out, const std::uint8_t* data, std::u
     return true;
 }
 
-void makeParentDirectories(ExtractorState& s, const std::string& path) {
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '\\' || path[i] == '/')
-            s.dos.makeDirectory(path.substr(0, i)); // failures are expected (existing, drive prefixes)
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
 }
 
-std::uint16_t createTemporary(ExtractorState& s, const std::string& path, std::string& temporaryPath,
-                              DosHandle& handle) {
-    static unsigned serial = 0;
-    std::uint16_t code = kDosFileExists;
-    for (int attempt = 0; attempt < 100 && code == kDosFileExists; ++attempt) {
-        temporaryPath = temporaryPathFor(path, serial++);
-        code = s.dos.createNew(temporaryPath, handle);
+// The target directory as a host directory and the text behind its last separator: the target is a
+// plain prefix, so "C:" without a separator puts "C:" in front of the first name below it.
+void splitTarget(const std::string& target, std::string& directory, std::string& namePrefix) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < target.size(); ++i)
+        if (isSeparator(target[i]))
+            cut = i + 1;
+    directory = target.substr(0, cut);
+    namePrefix = target.substr(cut);
+}
+
+// Makes the directories of a target path, one prefix at a time; failures are expected (existing
+// directories, drive prefixes) and ignored.
+void makeTargetDirectories(ExtractorState& s, const std::string& path) {
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (isSeparator(path[i]))
+            s.dos.makeDirectory(path.substr(0, i));
+}
+
+// Where a member goes: the directory (opened) and the file name inside it.
+struct OutputPlace {
+    DirHandle dir = kNoDirectory;
+    std::string name;
+};
+
+// Opens the target, making it when missing, then each stored directory below it without following a
+// link. 0 or the DOS code of the failure (kDosLinkRefused for a link on the way).
+std::uint16_t openOutputPlace(ExtractorState& s, const std::string& storedPath, const std::string& name,
+                              OutputPlace& place) {
+    std::string directory, namePrefix;
+    splitTarget(s.targetHost, directory, namePrefix);
+    DirHandle dir = kNoDirectory;
+    std::uint16_t code = s.dos.openDirectory(directory, dir);
+    if (code == kDosPathNotFound || code == kDosFileNotFound) {
+        makeTargetDirectories(s, directory);
+        code = s.dos.openDirectory(directory, dir);
     }
-    return code;
+    if (code != kDosOk)
+        return code;
+    std::vector<std::string> below = storedPathComponents(storedPath);
+    below.push_back(name);
+    below.front() = namePrefix + below.front();
+    for (std::size_t i = 0; i + 1 < below.size(); ++i) {
+        DirHandle sub = kNoDirectory;
+        code = s.dos.openSubdirectory(dir, below[i], true, sub);
+        s.dos.closeDirectory(dir);
+        if (code != kDosOk)
+            return code;
+        dir = sub;
+    }
+    place.dir = dir;
+    place.name = below.back();
+    return kDosOk;
+}
+
+// A failure to open or create the member's file: the report, and the member counts as not written.
+void refuse(ExtractorState& s, std::uint16_t code, const std::string& shownPath) {
+    reportOpenFailure(s, code, shownPath);
 }
 
 } // namespace
-
-DosHandle createOutput(ExtractorState& s, const std::string& path, std::string& temporaryPath) {
-    const FoundEntry existing = s.dos.findFirst(path);
-    if (existing.directory || existing.readOnly)
-        return reportOpenFailure(s, kDosAccessDenied, path);
-    if (DosServices::hostPath(path).size() >= PATH_MAX)
-        return reportOpenFailure(s, kDosPathNotFound, path);
-    DosHandle handle = kNoHandle;
-    std::uint16_t code = createTemporary(s, path, temporaryPath, handle);
-    if (code == kDosPathNotFound) {
-        makeParentDirectories(s, path);
-        code = createTemporary(s, path, temporaryPath, handle);
-    }
-    if (code != kDosOk)
-        return reportOpenFailure(s, code, path);
-    return handle;
-}
 
 bool flushOutput(ExtractorState& s, DosHandle out, std::uint32_t& fill) {
     if (!writeAll(s, out, s.outBuf, fill))
@@ -83,29 +112,26 @@ void showProgress(ExtractorState& s, std::uint32_t done, std::uint32_t total, in
         s.dos.putChar(kBarFull);
 }
 
-int expandEntry(ExtractorState& s, DosHandle out) {
+int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& decoder, DosHandle out,
+                std::string& firstBytes) {
     s.dos.putChar(' ');
     for (int i = 0; i < kBarCells; ++i)
         s.dos.putChar(kBarEmpty);
     for (int i = 0; i < kBarCells; ++i)
         s.dos.putChar('\b');
 
-    const EntryHeader& h = s.header;
+    firstBytes.clear();
     int barLen = 0;
     std::uint16_t crc = 0;
     std::uint32_t readTotal = 0;
-    std::uint32_t written = 0;
+    std::uint64_t written = 0;
     std::uint32_t fill = 0;
-    DecoderCall decode = nullptr;
-    if (h.method == kMethodLzw) {
-        resetLzw(s.workArea);
-        decode = decodeLzw;
-    } else if (h.method == kMethodWindow) {
-        resetWindow(s.workArea);
-        decode = decodeWindow;
-    }
+    const bool stored = decoder.kind == MethodKind::Stored;
+    if (!stored)
+        decoder.reset(s.workArea);
 
     bool complete = false;
+    bool overlong = false;
     while (!complete) {
         const std::uint32_t want = std::min(s.inSize, h.packedSize - readTotal);
         std::uint32_t n = 0;
@@ -121,10 +147,8 @@ int expandEntry(ExtractorState& s, DosHandle out) {
         do {
             const std::uint8_t* produced = nullptr;
             std::uint32_t producedCount = 0;
-            if (decode == nullptr) {
+            if (stored) {
                 // Stored: the block read is the member's data; it goes out as it came in.
-                if (!writeAll(s, out, s.inBuf, n))
-                    return 0;
                 produced = s.inBuf;
                 producedCount = n;
                 unread = 0;
@@ -134,8 +158,8 @@ int expandEntry(ExtractorState& s, DosHandle out) {
                     return 0;
                 std::size_t room = std::min(s.outSize - fill, kMaxDecodeRoom);
                 std::size_t consumed = unread;
-                const int result =
-                    decode(s.inBuf + unreadAt, consumed, s.outBuf + fill, room, s.workArea, lastBlock);
+                const int result = decoder.decode(s.inBuf + unreadAt, consumed, s.outBuf + fill, room,
+                                                  s.workArea, lastBlock);
                 consumed = std::min<std::size_t>(consumed, unread);
                 room = std::min<std::size_t>(room, s.outSize - fill);
                 produced = s.outBuf + fill;
@@ -149,15 +173,27 @@ int expandEntry(ExtractorState& s, DosHandle out) {
                 if (!complete && consumed == 0 && room == 0 && (unread > 0 || lastBlock != 0))
                     complete = true;
             }
-            crc = crc16Update(produced, producedCount, crc);
+            if (firstBytes.size() < 4)
+                firstBytes.append(reinterpret_cast<const char*>(produced),
+                                  std::min<std::size_t>(producedCount, 4 - firstBytes.size()));
             written += producedCount;
-            showProgress(s, written, h.size, barLen);
+            // Output past the header's size is damage, however the data continues: stop before writing it.
+            if (written > h.size) {
+                overlong = true;
+                break;
+            }
+            if (stored && !writeAll(s, out, produced, producedCount))
+                return 0;
+            crc = crc16Update(produced, producedCount, crc);
+            showProgress(s, static_cast<std::uint32_t>(written), h.size, barLen);
         } while (!complete && unread > 0);
+        if (overlong)
+            break;
     }
 
     for (int i = 0; i < barLen; ++i)
         s.dos.putChar('\b');
-    if (crc != h.crc) {
+    if (overlong || crc != h.crc) {
         writeLine(s, "CRC mismatch, file damaged.");
         raiseExitCode(s, kExitCrc);
         return 0;
@@ -168,49 +204,84 @@ int expandEntry(ExtractorState& s, DosHandle out) {
     return 1;
 }
 
-void extractEntry(ExtractorState& s) {
-    const std::uint8_t method = s.header.method;
-    if (method != kMethodStored && method != kMethodLzw && method != kMethodWindow) {
+void extractEntry(ExtractorState& s, const ArchiveWalk& w) {
+    const EntryHeader& h = w.header;
+    const MethodDecoder decoder = decoderFor(h.method);
+    if (decoder.kind == MethodKind::Unsupported) {
         writeText(s, "compression type ");
-        writeNumber(s, method);
+        writeNumber(s, h.method);
         writeLine(s, " not supported.");
+        raiseExitCode(s, kExitCrc); // the member is not extracted
         return;
     }
-    const std::string name = entryName(s.header);
-    const std::string path = s.targetDir + (s.usePaths ? s.entryPath : std::string()) + name;
+    const std::string name = w.longName.empty() ? entryName(h) : w.longName;
+    const std::string storedPath = s.usePaths ? w.entryPath : std::string();
+    const std::string shown = nameForTerminal(s.targetDir + storedPath + name);
 
     // A member may only land inside the target directory.
-    if (!isSafeMemberName(name) || (s.usePaths && (s.entryPathTooLong || !isSafeStoredPath(s.entryPath)))) {
-        writeText(s, "Could not open ");
-        writeLine(s, path);
+    if (!isSafeMemberName(name) || w.longNameTooLong ||
+        (s.usePaths && (w.entryPathTooLong || !isSafeStoredPath(storedPath)))) {
+        refuse(s, kDosPathNotFound, shown);
         return;
     }
 
-    if (s.dos.findFirst(path).file && !s.overwriteAll) {
-        writeText(s, path);
+    OutputPlace place;
+    const std::uint16_t placeCode = openOutputPlace(s, storedPath, name, place);
+    if (placeCode != kDosOk) {
+        refuse(s, placeCode, shown);
+        return;
+    }
+
+    const FoundEntry existing = s.dos.findIn(place.dir, place.name);
+    if (existing.file && !s.overwriteAll) {
+        writeText(s, shown);
         writeText(s, " exists.  Overwrite it?");
-        if (!askYesNo(s))
+        if (!askYesNo(s)) {
+            s.dos.closeDirectory(place.dir);
             return;
+        }
+    }
+    if (existing.directory || existing.readOnly) {
+        refuse(s, kDosAccessDenied, shown);
+        s.dos.closeDirectory(place.dir);
+        return;
     }
 
-    std::string temporaryPath;
-    const DosHandle out = createOutput(s, path, temporaryPath);
-    if (out == kNoHandle)
+    std::string temporary;
+    DosHandle out = kNoHandle;
+    std::uint16_t code = kDosFileExists;
+    for (int attempt = 0; attempt < 16 && code == kDosFileExists; ++attempt) {
+        temporary = temporaryName();
+        code = s.dos.createNewIn(place.dir, temporary, out);
+    }
+    if (code != kDosOk) {
+        refuse(s, code, shown);
+        s.dos.closeDirectory(place.dir);
         return;
+    }
+    setPendingTemporary(place.dir, temporary);
+
     writeText(s, "Expanding ");
-    writeText(s, path);
-    const int r = expandEntry(s, out);
-    s.dos.setFileTime(out, s.header.date, s.header.time);
+    writeText(s, shown);
+    std::string firstBytes;
+    const int r = expandEntry(s, h, decoder, out, firstBytes);
+    if (r != 0) {
+        // A replaced file keeps its permissions; a program of this host can be run.
+        unsigned mode = existing.file && !existing.link ? existing.mode : DosServices::newFileMode();
+        if (isProgramName(name) && isHostExecutable(firstBytes))
+            mode |= (mode & 0444U) >> 2;
+        s.dos.setMode(out, mode);
+    }
+    s.dos.setFileTime(out, h.date, h.time);
     s.dos.close(out);
     if (r == 0) {
-        s.dos.remove(temporaryPath);
-        return;
+        s.dos.removeIn(place.dir, temporary);
+    } else if ((code = s.dos.renameIn(place.dir, temporary, place.name)) != kDosOk) {
+        s.dos.removeIn(place.dir, temporary);
+        refuse(s, code, shown);
     }
-    const std::uint16_t code = s.dos.rename(temporaryPath, path);
-    if (code != kDosOk) {
-        s.dos.remove(temporaryPath);
-        reportOpenFailure(s, code, path);
-    }
+    clearPendingTemporary();
+    s.dos.closeDirectory(place.dir);
 }
 
 } // namespace vex

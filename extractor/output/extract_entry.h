@@ -2,9 +2,12 @@
 // Extraction of one member: output path, overwrite question, output file, the data moved through the
 // method's decoder, progress bar, CRC-16 check, date and time.
 //
-// The member is written to a temporary file beside its output path and put in place only after its CRC
-// matched, so a member that fails never destroys the file it was to replace.
-#include "extractor/driver/extractor_state.h"
+// The output directory is reached from the target one component at a time, never through a symbolic
+// link below the target, and the member is written to a temporary file in that directory and put in
+// place only after its CRC matched, so a member that fails never destroys the file it was to replace.
+#include "extractor/archive/archive_walk.h"
+#include "extractor/decoders/method_decoders.h"
+#include "extractor/dos/extractor_state.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +21,15 @@ inline constexpr int kBarCells = 10;
 inline constexpr char kBarEmpty = static_cast<char>(0xB0); // light shade, code page 437
 inline constexpr char kBarFull = static_cast<char>(0xDB);  // full block, code page 437
 
-// Extracts the member in s.header; handle B stands at its first data byte.
-void extractEntry(ExtractorState& s);
+// Extracts the member in w.header (with the stored path and real name of w); handle B stands at its
+// first data byte.
+void extractEntry(ExtractorState& s, const ArchiveWalk& w);
 
-// Creates the temporary file for path (making missing directories); -1 after reportOpenFailure. An
-// existing read-only file or a directory of that name refuses with access denied.
-DosHandle createOutput(ExtractorState& s, const std::string& path, std::string& temporaryPath);
-
-// Moves and decodes the member's data into out; 1 for success, 0 for failure.
-int expandEntry(ExtractorState& s, DosHandle out);
+// Moves and decodes the member's data into out; 1 for success, 0 for failure. A member whose output
+// grows past the header's size is damaged: it stops there and fails like a CRC mismatch. firstBytes gets
+// the first bytes of the expanded data (up to 4).
+int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& decoder, DosHandle out,
+                std::string& firstBytes);
 
 // Writes fill bytes of outBuf; fill = 0 after success. False after the error report.
 bool flushOutput(ExtractorState& s, DosHandle out, std::uint32_t& fill);

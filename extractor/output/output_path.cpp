@@ -1,5 +1,6 @@
 #include "extractor/output/output_path.h"
 
+#include <random>
 #include <unistd.h>
 
 namespace vex {
@@ -10,13 +11,17 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 } // namespace
 
 bool isSafeMemberName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;
     for (char c : name)
-        if (isSeparator(c) || c == ':')
+        if (isSeparator(c) || c == ':' || c == '\0')
             return false;
     return true;
 }
@@ -42,13 +47,44 @@ bool isSafeStoredPath(const std::string& path) {
     return true;
 }
 
-std::string temporaryPathFor(const std::string& outputPath, unsigned serial) {
-    std::size_t cut = 0;
-    for (std::size_t i = 0; i < outputPath.size(); ++i)
-        if (isSeparator(outputPath[i]))
-            cut = i + 1;
-    return outputPath.substr(0, cut) + ".vex251-" + std::to_string(::getpid()) + "-" +
-           std::to_string(serial) + ".tmp";
+std::vector<std::string> storedPathComponents(const std::string& path) {
+    std::vector<std::string> components;
+    std::string component;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        const char c = i < path.size() ? path[i] : '\\';
+        if (!isSeparator(c)) {
+            component.push_back(c);
+            continue;
+        }
+        if (!component.empty() && component != ".")
+            components.push_back(component);
+        component.clear();
+    }
+    return components;
+}
+
+std::string temporaryName() {
+    static std::mt19937_64 generator{std::random_device{}() ^ static_cast<unsigned>(::getpid())};
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".vex251-";
+    for (int i = 0; i < 12; ++i)
+        name.push_back(kDigits[generator() % (sizeof kDigits - 1)]);
+    return name + ".tmp";
+}
+
+bool isProgramName(const std::string& name) {
+    if (name.size() < 5 || name[name.size() - 4] != '.')
+        return false;
+    std::string ext;
+    for (std::size_t i = name.size() - 3; i < name.size(); ++i)
+        ext.push_back(upper(name[i]));
+    return ext == "EXE" || ext == "COM" || ext == "BAT";
+}
+
+bool isHostExecutable(std::string_view firstBytes) {
+    return firstBytes.starts_with("\x7F"
+                                  "ELF") ||
+           firstBytes.starts_with("#!");
 }
 
 } // namespace vex

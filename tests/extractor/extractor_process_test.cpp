@@ -215,7 +215,7 @@ TEST_F(ExtractorProcess, ReadOnlyFileWithOverwriteIsLeftAlone) {
     qbtest::writeFile(work / "A.TXT", "read-only");
     fs::permissions(work / "A.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto r = run(ArchiveBuilder().stored("A.TXT", "new").stored("B.TXT", "b"), {"/W"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1); // a member that could not be written
     EXPECT_EQ(r.out, "Could not open A.TXT\r\n" + expandingLine("B.TXT"));
     EXPECT_EQ(qbtest::readFile(work / "A.TXT"), "read-only");
 }
@@ -253,7 +253,7 @@ TEST_F(ExtractorProcess, MembersThatWouldLeaveTheTargetAreRefused) {
         if (!c.storedPath.empty())
             a.path(1, c.storedPath);
         const auto r = run(a, {"T", "/P", "/W"});
-        EXPECT_EQ(r.exitCode, 0) << c.shown;
+        EXPECT_EQ(r.exitCode, 1) << c.shown;
         EXPECT_EQ(r.out, "Could not open " + c.shown + "\r\n" + expandingLine("T\\OK.TXT")) << c.shown;
     }
     EXPECT_EQ(filesIn(home.root()), (std::vector<std::string>{"sfx", "work/T/OK.TXT"}));
@@ -279,14 +279,14 @@ TEST_F(ExtractorProcess, OverlongPathsGiveCouldNotOpen) {
     ArchiveBuilder a;
     a.stored("A.TXT", "a").stored("B.TXT", "b").path(1, std::string(5000, 'D') + "\\").comment(2, "for B");
     auto r = run(a, {"/P"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out.substr(0, 15), "Could not open ");
     EXPECT_NE(r.out.find("A.TXT\r\nfor B\r\n" + expandingLine("B.TXT")), std::string::npos);
 
     // A target the host cannot hold.
     const std::string longTarget = std::string(300, 'L') + "\\" + std::string(300, 'M');
     r = run(ArchiveBuilder().stored("A.TXT", "a").stored("B.TXT", "b"), {longTarget});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "Could not open " + longTarget + "\\A.TXT\r\nCould not open " + longTarget + "\\B.TXT\r\n");
 }
@@ -311,7 +311,7 @@ TEST_F(ExtractorProcess, UnsupportedMethodIsPassedOver) {
     m.name = "OLD.TXT";
     m.packed = m.expanded = "xyz";
     const auto r = run(ArchiveBuilder().member(m).stored("B.TXT", "b"), {});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1); // the member is not extracted
     EXPECT_EQ(r.out, "compression type 1 not supported.\r\n" + expandingLine("B.TXT"));
     EXPECT_FALSE(fs::exists(work / "OLD.TXT"));
 }

@@ -1,6 +1,6 @@
 #include "vex_archive_builder.h"
 
-#include "extractor/driver/extractor_state.h"
+#include "extractor/dos/extractor_state.h"
 #include "extractor/driver/run_extractor.h"
 #include "extractor/output/crc16.h"
 #include "temp_home.h"

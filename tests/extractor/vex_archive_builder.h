@@ -3,7 +3,7 @@
 // the result, as a process or in this process over a DOS layer whose console, keys, memory and disk a
 // test controls.
 #include "extractor/archive/archive_format.h"
-#include "extractor/driver/dos_services.h"
+#include "extractor/dos/dos_services.h"
 
 #include <cstdint>
 #include <filesystem>

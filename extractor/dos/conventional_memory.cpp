@@ -1,6 +1,6 @@
-#include "extractor/driver/conventional_memory.h"
+#include "extractor/dos/conventional_memory.h"
 
-#include "extractor/driver/dos_errors.h"
+#include "extractor/dos/dos_errors.h"
 
 #include <algorithm>
 

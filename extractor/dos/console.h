@@ -1,6 +1,6 @@
 #pragma once
 // Console operations and the reports every part of the extractor uses.
-#include "extractor/driver/extractor_state.h"
+#include "extractor/dos/extractor_state.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 namespace vex {
 
 inline constexpr std::uint8_t kExitOk = 0;
-inline constexpr std::uint8_t kExitCrc = 1;
+inline constexpr std::uint8_t kExitCrc = 1; // a member failed its CRC check or was not written
 inline constexpr std::uint8_t kExitNoMemory = 2;
 inline constexpr std::uint8_t kExitDosError = 7;
 
@@ -29,10 +29,17 @@ const char* dosErrorText(std::uint16_t code);
 void reportDosError(ExtractorState& s, std::uint16_t code);
 // "Insufficient Memory" as a line, exitCode raised to 2.
 void reportNoMemory(ExtractorState& s);
-// Codes 1 to 5: "Could not open " and the path as a line; higher codes: reportDosError. Returns -1.
+// Codes 1 to 5: "Could not open " and the path as a line, exitCode raised to 1; higher codes:
+// reportDosError. Returns -1.
 DosHandle reportOpenFailure(ExtractorState& s, std::uint16_t code, const std::string& path);
 // Opens a file for reading; -1 after reportOpenFailure.
 DosHandle openRead(ExtractorState& s, const std::string& path);
+
+// Text from the archive made safe for the terminal: a name or path with every control character (below
+// 0x20, DEL, and the C1 controls U+0080 to U+009F in UTF-8) shown as "?"; a comment the same way except
+// CR, LF and tab. So no escape sequence from an archive reaches the terminal.
+std::string nameForTerminal(const std::string& text);
+std::string commentForTerminal(const std::string& text);
 
 // Raises exitCode to value when it is below it.
 void raiseExitCode(ExtractorState& s, std::uint8_t value);

@@ -1,4 +1,4 @@
-#include "extractor/driver/console.h"
+#include "extractor/dos/console.h"
 
 namespace vex {
 
@@ -78,8 +78,10 @@ void reportNoMemory(ExtractorState& s) {
 
 DosHandle reportOpenFailure(ExtractorState& s, std::uint16_t code, const std::string& path) {
     if (code >= 1 && code <= 5) {
+        // What could not be opened was not extracted: the run is not a success.
         writeText(s, "Could not open ");
         writeLine(s, path);
+        raiseExitCode(s, kExitCrc);
     } else {
         reportDosError(s, code);
     }
@@ -92,6 +94,35 @@ DosHandle openRead(ExtractorState& s, const std::string& path) {
     if (code != kDosOk)
         return reportOpenFailure(s, code, path);
     return handle;
+}
+
+namespace {
+
+std::string forTerminal(const std::string& text, bool keepLineBreaks) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            shown.push_back('?');
+            ++i;
+            continue;
+        }
+        const bool lineBreak = c == '\r' || c == '\n' || c == '\t';
+        shown.push_back((c < 0x20 || c == 0x7F) && !(keepLineBreaks && lineBreak) ? '?' : text[i]);
+    }
+    return shown;
+}
+
+} // namespace
+
+std::string nameForTerminal(const std::string& text) {
+    return forTerminal(text, false);
+}
+
+std::string commentForTerminal(const std::string& text) {
+    return forTerminal(text, true);
 }
 
 void raiseExitCode(ExtractorState& s, std::uint8_t value) {

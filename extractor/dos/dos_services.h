@@ -6,8 +6,8 @@
 // Paths are passed in the extractor's own form: "\" and "/" both separate directories. Every operation is
 // virtual so a test can put a failure where it wants one (a write that stops short, a full disk) while the
 // rest runs on the real host.
-#include "extractor/driver/conventional_memory.h"
-#include "extractor/driver/dos_errors.h"
+#include "extractor/dos/conventional_memory.h"
+#include "extractor/dos/dos_errors.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,17 @@ struct FoundEntry {
     bool file = false;
     bool directory = false;
     bool readOnly = false; // a file without any write permission
+    bool link = false;     // a symbolic link (only reported by findIn, which never follows one)
+    unsigned mode = 0;     // permission bits of a regular file
 };
+
+// An open host directory: the place of an output file, so that no name is looked up twice along a path
+// that might change in between.
+using DirHandle = int;
+inline constexpr DirHandle kNoDirectory = -1;
+// openSubdirectory's answer for a name that is a symbolic link (or not a directory): the member is
+// refused, a link is never followed below the target.
+inline constexpr std::uint16_t kDosLinkRefused = kDosAccessDenied;
 
 class DosServices {
 public:
@@ -63,6 +73,24 @@ public:
     virtual std::uint16_t setFileTime(DosHandle handle, std::uint16_t date, std::uint16_t time);
     // Puts from in the place of to (replacing it).
     virtual std::uint16_t rename(const std::string& from, const std::string& to);
+
+    // Directories of output files. openDirectory opens the target the user named (links followed: the
+    // path is the user's own); openSubdirectory opens, and with create first makes, the directory name
+    // inside dir without following a link (kDosLinkRefused for a link or anything but a directory).
+    virtual std::uint16_t openDirectory(const std::string& path, DirHandle& dir);
+    virtual std::uint16_t openSubdirectory(DirHandle dir, const std::string& name, bool create,
+                                           DirHandle& sub);
+    virtual void closeDirectory(DirHandle dir);
+    // The entry name inside dir, never following a link.
+    virtual FoundEntry findIn(DirHandle dir, const std::string& name);
+    // Creates the file name inside dir; it must not exist yet, and a link of that name is not followed.
+    virtual std::uint16_t createNewIn(DirHandle dir, const std::string& name, DosHandle& handle);
+    virtual std::uint16_t renameIn(DirHandle dir, const std::string& from, const std::string& to);
+    virtual std::uint16_t removeIn(DirHandle dir, const std::string& name);
+    // Sets the permission bits of an open file.
+    virtual std::uint16_t setMode(DosHandle handle, unsigned mode);
+    // The permission bits a new file gets (0666 less the process's file-creation mask).
+    static unsigned newFileMode();
 
     // The host form of a path: "\" becomes "/".
     static std::string hostPath(const std::string& path);

@@ -1,4 +1,4 @@
-#include "extractor/driver/dos_services.h"
+#include "extractor/dos/dos_services.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -331,6 +331,87 @@ std::uint16_t DosServices::setFileTime(DosHandle handle, std::uint16_t date, std
     times[0].tv_nsec = 0;
     times[1] = times[0];
     return ::futimens(f->fd, times) == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Other);
+}
+
+std::uint16_t DosServices::openDirectory(const std::string& path, DirHandle& dir) {
+    dir = kNoDirectory;
+    const std::string host = path.empty() ? std::string(".") : hostPath(path);
+    const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return dosErrorFromHost(errno, HostOp::Create);
+    dir = fd;
+    return kDosOk;
+}
+
+std::uint16_t DosServices::openSubdirectory(DirHandle dir, const std::string& name, bool create,
+                                            DirHandle& sub) {
+    sub = kNoDirectory;
+    if (create && ::mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST)
+        return dosErrorFromHost(errno, HostOp::Create);
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR ? kDosLinkRefused : dosErrorFromHost(errno, HostOp::Create);
+    sub = fd;
+    return kDosOk;
+}
+
+void DosServices::closeDirectory(DirHandle dir) {
+    if (dir >= 0)
+        ::close(dir);
+}
+
+FoundEntry DosServices::findIn(DirHandle dir, const std::string& name) {
+    FoundEntry found;
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return found;
+    if (S_ISLNK(st.st_mode)) {
+        found.file = true; // a link takes the name; it is replaced, never written through
+        found.link = true;
+        return found;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        found.directory = true;
+        return found;
+    }
+    if (!S_ISREG(st.st_mode))
+        return found;
+    found.file = true;
+    found.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    found.mode = st.st_mode & 07777;
+    return found;
+}
+
+std::uint16_t DosServices::createNewIn(DirHandle dir, const std::string& name, DosHandle& handle) {
+    handle = kNoHandle;
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return dosErrorFromHost(errno, HostOp::Create);
+    handle = addFile(fd, false);
+    return kDosOk;
+}
+
+std::uint16_t DosServices::renameIn(DirHandle dir, const std::string& from, const std::string& to) {
+    return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? kDosOk
+                                                               : dosErrorFromHost(errno, HostOp::Other);
+}
+
+std::uint16_t DosServices::removeIn(DirHandle dir, const std::string& name) {
+    return ::unlinkat(dir, name.c_str(), 0) == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Other);
+}
+
+std::uint16_t DosServices::setMode(DosHandle handle, unsigned mode) {
+    OpenFile* f = file(handle);
+    if (!f)
+        return kDosInvalidHandle;
+    return ::fchmod(f->fd, static_cast<mode_t>(mode)) == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Other);
+}
+
+unsigned DosServices::newFileMode() {
+    // The mask can only be read by setting it; the extractor is single-threaded.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666U & ~static_cast<unsigned>(mask);
 }
 
 std::uint16_t DosServices::rename(const std::string& from, const std::string& to) {
