@@ -25,7 +25,11 @@ constexpr const char* kUsage =
     "              batch file), then stops.\n"
     "\n"
     "Without /C, command lines are read from standard input until EXIT or the end\n"
-    "of the input. The exit status is the error level at the end.\n";
+    "of the input. The exit status is the error level at the end.\n"
+    "\n"
+    "DOS executables (an MZ header, or a .COM file that is not a host program) run\n"
+    "in DOSBox: headless unless there is a display and the job is shown, stopped\n"
+    "after QUILLBOX_DOS_TIMEOUT seconds (default 300) when headless.\n";
 
 } // namespace
 

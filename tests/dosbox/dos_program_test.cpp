@@ -242,6 +242,45 @@ TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
     EXPECT_FALSE(privateDirsLeft());
 }
 
+TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
+    REQUIRE_EMULATOR();
+    if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
+    install("WAITKEY.COM", "C:\\DOSPROG\\WAITKEY.COM");
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForReadyRead(20000));
+    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
+
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    xenv.insert(QStringLiteral("DISPLAY"), display);
+    xenv.insert(QStringLiteral("QUILLBOX_SHOW_MODE"), QStringLiteral("1"));
+    // A time limit far shorter than finding the window takes: a visible run has none.
+    xenv.insert(QStringLiteral("QUILLBOX_DOS_TIMEOUT"), QStringLiteral("1"));
+    QProcess job;
+    job.setProcessEnvironment(xenv);
+    job.setProgram(QString::fromStdString(host("C:\\COMMAND.COM").string()));
+    job.setArguments({"/C", "c:\\dosprog\\waitkey"});
+    job.setWorkingDirectory(QString::fromStdString(host("C:\\").string()));
+    job.start();
+
+    // The user (xdotool) finds the emulator's window showing the program and presses a key in it.
+    QProcess user;
+    user.setProcessEnvironment(xenv);
+    user.start(QStringLiteral("xdotool"),
+               {"search", "--sync", "--name", "WAITKEY", "windowfocus", "--sync", "key", "space"});
+    EXPECT_TRUE(user.waitForFinished(30000));
+    EXPECT_EQ(user.exitCode(), 0) << user.readAllStandardError().toStdString();
+    const bool ended = job.waitForFinished(30000);
+    if (!ended)
+        job.kill();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(job.exitCode(), 0) << job.readAllStandardError().toStdString();
+}
+
 TEST_F(DosPrograms, MissingEmulatorAndDamagedProgramFailWithAMessage) {
     // Neither needs the emulator: one never reaches it, the other is refused before it starts.
     writeFile(host("C:\\DOSPROG\\RAW.COM"), std::string("\xb8\x00\x4c\xcd\x21", 5));
