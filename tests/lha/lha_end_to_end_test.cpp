@@ -1,0 +1,366 @@
+// The desktop program's Lha command lines, run as jobs through C:\COMMAND.COM against LHA.EXE in a
+// temporary DOS world; the archives are checked with Debian's lha (lhasa) and by our own reader.
+#include "dos_job.h"
+#include "platform/batch/install_programs.h"
+#include "platform/dos/cp1252.h"
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tools/lha/lzh_member.h"
+#include "tools/lha/lzh_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qbtest::JobOptions;
+using qbtest::runDosLine;
+
+const std::string kLha = "C:\\QUILLBOX\\PROGRAMAS\\LHA.EXE";
+const std::string kList = "c:\\quillbox\\files.txt";
+const std::string kListing = "c:\\quillbox\\archivos.lst";
+
+std::string pseudoRandom(std::size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (char& ch : s) {
+        seed = seed * 1103515245U + 12345U;
+        ch = static_cast<char>(seed >> 24);
+    }
+    return s;
+}
+
+std::string numbers() {
+    std::string s;
+    for (int i = 1; i <= 3000; ++i)
+        s += "linea " + std::to_string(i) + " del archivo de numeros\r\n";
+    return s;
+}
+
+JobOptions inDir(const std::string& dosDir, const std::string& input = {}) {
+    JobOptions o;
+    o.dosCwd = dosDir;
+    o.input = input;
+    return o;
+}
+
+// name -> bytes of every regular file below dir (relative host paths, "/" separated).
+std::map<std::string, std::string> tree(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).generic_string()] = qbtest::readFile(e.path());
+    return out;
+}
+
+// Debian's lha run at a host shell in dir; its exit status.
+int hostLha(const std::string& args, const fs::path& dir) {
+    const std::string cmd = "cd '" + dir.string() + "' && lha " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+}
+
+class LhaEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dos::ensureLayout(home.prefix()), "");
+        c = home.driveC();
+        batch::installPrograms(dos::World::open(), qbtest::binDir());
+        ASSERT_TRUE(fs::exists(c / "QUILLBOX" / "PROGRAMAS" / "LHA.EXE"));
+        files = {
+            {"CARTA.TXT", "Querido amigo,\r\nte escribo desde lejos.\r\n"},
+            {"numeros.txt", numbers()},
+            {"informe anual 2026.txt", "primer informe largo\r\n"},
+            {"informe anual 2027.txt", "segundo informe largo\r\n"},
+            {"datos.bin", pseudoRandom(20000, 7)},
+            {"VACIO.DAT", ""},
+        };
+        for (const auto& [rel, bytes] : files)
+            qbtest::writeFile(c / "DOCS" / rel, bytes);
+    }
+
+    void writeList(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(dos::writeTextLines(c / "QUILLBOX" / "files.txt", lines));
+    }
+
+    void writeAllToList() {
+        std::vector<std::string> lines;
+        for (const auto& f : files)
+            lines.push_back("C:\\DOCS\\" + f.first);
+        writeList(lines);
+    }
+
+    std::vector<std::string> listing() {
+        auto lines = dos::readTextLines(c / "QUILLBOX" / "archivos.lst");
+        return lines ? *lines : std::vector<std::string>{};
+    }
+
+    // The member names as the desktop program cuts them from the listing: items 5 .. N - 3, characters
+    // 3 to 14, lower case (the list file it writes back holds them padded as cut).
+    std::vector<std::string> cutNames() {
+        const std::vector<std::string> lines = listing();
+        std::vector<std::string> names;
+        for (int i = 5; i <= static_cast<int>(lines.size()) - 3; ++i)
+            names.push_back(dos::lower(lines[static_cast<std::size_t>(i)].size() > 2
+                                           ? lines[static_cast<std::size_t>(i)].substr(2, 12)
+                                           : std::string()));
+        return names;
+    }
+
+    static std::string trimmed(std::string s) {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    }
+
+    std::map<std::string, std::string> expectedFlat() const {
+        std::map<std::string, std::string> m;
+        for (const auto& f : files)
+            m[f.first] = f.second;
+        return m;
+    }
+
+    void compressAll() {
+        writeAllToList();
+        const auto add = runDosLine(kLha + " a C:\\DOCS\\docs.lzh -z2 @" + kList, inDir("C:\\DOCS"));
+        ASSERT_EQ(add.outcome, 0) << add.console;
+    }
+
+    qbtest::TempHome home;
+    fs::path c;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+TEST_F(LhaEndToEnd, CompressWithListFileListsExactNamesAndDebianLhaExtractsTheSameBytes) {
+    compressAll();
+    const fs::path archive = c / "DOCS" / "docs.lzh";
+    std::uintmax_t sources = 0;
+    for (const auto& f : files)
+        sources += f.second.size();
+    EXPECT_LT(fs::file_size(archive), sources / 2); // numeros.txt shrinks far
+
+    const auto list = runDosLine(kLha + " l C:\\DOCS\\docs.lzh > " + kListing);
+    ASSERT_EQ(list.outcome, 0) << list.console;
+    std::vector<std::string> names;
+    for (const std::string& n : cutNames())
+        names.push_back(trimmed(n));
+    // Long names come out as unique aliases, short ones as they are.
+    EXPECT_EQ(names, (std::vector<std::string>{"carta.txt", "numeros.txt", "inform~1.txt", "inform~2.txt",
+                                               "datos.bin", "vacio.dat"}));
+
+    // Debian's lha finds the archive sound and extracts the real names, byte for byte.
+    EXPECT_EQ(hostLha("t '" + archive.string() + "'", home.root()), 0);
+    const fs::path out = home.root() / "lhasa-out";
+    fs::create_directories(out);
+    ASSERT_EQ(hostLha("x '" + archive.string() + "'", out), 0);
+    auto got = tree(out);
+    // lhasa writes names stored in capitals by a DOS program in lower case.
+    if (got.count("carta.txt")) {
+        got["CARTA.TXT"] = got["carta.txt"];
+        got.erase("carta.txt");
+    }
+    if (got.count("vacio.dat")) {
+        got["VACIO.DAT"] = got["vacio.dat"];
+        got.erase("vacio.dat");
+    }
+    EXPECT_EQ(got, expectedFlat());
+}
+
+TEST_F(LhaEndToEnd, WholeDirectoryMoveDeletesSourcesOnlyOnceTheArchiveIsWritten) {
+    // "Whole directory" form: D + F, the archive inside the directory it compresses.
+    const auto move = runDosLine(kLha + " m C:\\DOCS\\docs.lzh -z2 C:\\DOCS\\*.*", inDir("C:\\DOCS"));
+    ASSERT_EQ(move.outcome, 0) << move.console;
+    EXPECT_EQ(tree(c / "DOCS"),
+              (std::map<std::string, std::string>{{"docs.lzh", qbtest::readFile(c / "DOCS" / "docs.lzh")}}));
+    const fs::path out = c / "DESTINO";
+    const auto extract = runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\DESTINO\\", inDir("C:\\QUILLBOX"));
+    ASSERT_EQ(extract.outcome, 0) << extract.console;
+    EXPECT_EQ(tree(out), expectedFlat());
+
+    // A move that cannot write its archive deletes nothing.
+    qbtest::writeFile(c / "DOCS" / "nuevo.txt", "nuevo\r\n");
+    fs::create_directories(c / "DOCS" / "otro.lzh"); // a directory where the archive should go
+    const auto failed = runDosLine(kLha + " m C:\\DOCS\\otro.lzh -z2 C:\\DOCS\\nuevo.txt", inDir("C:\\DOCS"));
+    EXPECT_EQ(failed.outcome, 1) << failed.console;
+    EXPECT_TRUE(fs::exists(c / "DOCS" / "nuevo.txt"));
+}
+
+TEST_F(LhaEndToEnd, ExtractAllAndMarkedMembersAskingBeforeOverwriting) {
+    compressAll();
+    // Every member, no options (O is one blank).
+    auto all = runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\DESTINO\\", inDir("C:\\QUILLBOX"));
+    ASSERT_EQ(all.outcome, 0) << all.console;
+    EXPECT_EQ(tree(c / "DESTINO"), expectedFlat());
+
+    // Marked members: the names as the extract window shows them (lower case, aliases, padded).
+    const fs::path marked = c / "MARCADOS";
+    writeList({"carta.txt   ", "inform~2.txt"});
+    auto some = runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\MARCADOS\\ @" + kList, inDir("C:\\QUILLBOX"));
+    ASSERT_EQ(some.outcome, 0) << some.console;
+    EXPECT_EQ(tree(marked),
+              (std::map<std::string, std::string>{{"CARTA.TXT", files[0].second},
+                                                  {"informe anual 2027.txt", files[3].second}}));
+    // Without -c1 an existing file is replaced only when the user says yes.
+    qbtest::writeFile(marked / "CARTA.TXT", "cambiada");
+    auto no =
+        runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\MARCADOS\\ @" + kList, inDir("C:\\QUILLBOX", "nn"));
+    EXPECT_EQ(qbtest::readFile(marked / "CARTA.TXT"), "cambiada");
+    EXPECT_NE(no.console.find("[Y/N]"), std::string::npos) << no.console;
+    auto yes =
+        runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\MARCADOS\\ @" + kList, inDir("C:\\QUILLBOX", "yy"));
+    EXPECT_EQ(yes.outcome, 0) << yes.console;
+    EXPECT_EQ(qbtest::readFile(marked / "CARTA.TXT"), files[0].second);
+    // With -c1 it is replaced without a question.
+    qbtest::writeFile(marked / "CARTA.TXT", "cambiada");
+    auto over =
+        runDosLine(kLha + " e C:\\DOCS\\docs.lzh -c1 C:\\MARCADOS\\ @" + kList, inDir("C:\\QUILLBOX"));
+    EXPECT_EQ(over.outcome, 0) << over.console;
+    EXPECT_EQ(over.console.find("[Y/N]"), std::string::npos) << over.console;
+    EXPECT_EQ(qbtest::readFile(marked / "CARTA.TXT"), files[0].second);
+}
+
+TEST_F(LhaEndToEnd, DeleteCopiesEveryOtherMemberByteForByte) {
+    compressAll();
+    const fs::path archive = c / "DOCS" / "docs.lzh";
+    const std::string before = qbtest::readFile(archive);
+    bool damaged = true;
+    const std::vector<lha::MemberInfo> members = lha::listMembers(archive, &damaged, nullptr);
+    ASSERT_FALSE(damaged);
+    ASSERT_EQ(members.size(), 6U);
+
+    writeList({"numeros.txt ", "inform~1.txt"});
+    const auto del = runDosLine(kLha + " d C:\\DOCS\\docs.lzh @" + kList, inDir("C:\\QUILLBOX"));
+    ASSERT_EQ(del.outcome, 0) << del.console;
+    // The new archive is the old one with exactly the spans of the two members cut out.
+    std::string expected = before;
+    expected.erase(members[2].offset, members[2].length);
+    expected.erase(members[1].offset, members[1].length);
+    EXPECT_EQ(qbtest::readFile(archive), expected);
+    EXPECT_EQ(hostLha("t '" + archive.string() + "'", home.root()), 0);
+
+    // A name that is no member changes nothing and fails.
+    writeList({"nadie.txt"});
+    const auto none = runDosLine(kLha + " d C:\\DOCS\\docs.lzh @" + kList, inDir("C:\\QUILLBOX"));
+    EXPECT_EQ(none.outcome, 1) << none.console;
+    EXPECT_EQ(qbtest::readFile(archive), expected);
+}
+
+TEST_F(LhaEndToEnd, TestNamesEveryDamagedMember) {
+    compressAll();
+    const fs::path archive = c / "DOCS" / "docs.lzh";
+    const auto sound = runDosLine(kLha + " t C:\\DOCS\\docs.lzh");
+    EXPECT_EQ(sound.outcome, 0) << sound.console;
+
+    bool damaged = true;
+    const std::vector<lha::MemberInfo> members = lha::listMembers(archive, &damaged, nullptr);
+    ASSERT_EQ(members.size(), 6U);
+    std::string bytes = qbtest::readFile(archive);
+    // A flipped byte in the data of numeros.txt and of datos.bin.
+    for (const std::size_t i : {std::size_t{1}, std::size_t{4}}) {
+        const std::size_t at = members[i].offset + members[i].length - members[i].packedSize / 2 - 1;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
+    }
+    qbtest::writeFile(archive, bytes);
+    const auto bad = runDosLine(kLha + " t C:\\DOCS\\docs.lzh");
+    EXPECT_EQ(bad.outcome, 1);
+    EXPECT_NE(bad.console.find("numeros.txt:"), std::string::npos) << bad.console;
+    EXPECT_NE(bad.console.find("datos.bin:"), std::string::npos) << bad.console;
+    // Extraction writes every intact member and none of the damaged ones.
+    const auto ext = runDosLine(kLha + " e C:\\DOCS\\docs.lzh C:\\DESTINO\\");
+    EXPECT_EQ(ext.outcome, 1) << ext.console;
+    auto expected = expectedFlat();
+    expected.erase("numeros.txt");
+    expected.erase("datos.bin");
+    EXPECT_EQ(tree(c / "DESTINO"), expected);
+
+    // A cut archive and a file that is no archive: a clear line, exit 1.
+    qbtest::writeFile(archive, bytes.substr(0, members[3].offset + 10));
+    const auto cut = runDosLine(kLha + " t C:\\DOCS\\docs.lzh");
+    EXPECT_EQ(cut.outcome, 1) << cut.console;
+    qbtest::writeFile(c / "DOCS" / "falso.lzh", "esto no es un archivo comprimido\r\n");
+    const auto fake = runDosLine(kLha + " l C:\\DOCS\\falso.lzh > " + kListing);
+    EXPECT_EQ(fake.outcome, 1);
+    EXPECT_NE(fake.console.find("not an LHA archive"), std::string::npos) << fake.console;
+}
+
+TEST_F(LhaEndToEnd, PrintWritesTheMarkedMembersIntoTheFile) {
+    compressAll();
+    writeList({"carta.txt   "});
+    const auto print = runDosLine(kLha + " p C:\\DOCS\\docs.lzh @" + kList + " > C:\\SALIDA.TXT");
+    ASSERT_EQ(print.outcome, 0) << print.console;
+    EXPECT_EQ(qbtest::readFile(c / "SALIDA.TXT"), files[0].second);
+}
+
+TEST_F(LhaEndToEnd, SelfExtractingProgramRunsWithoutAnyLhaTool) {
+    compressAll();
+    // From the create-exe command ...
+    const auto exe = runDosLine(kLha + " s C:\\DOCS\\docs.lzh");
+    ASSERT_EQ(exe.outcome, 0) << exe.console;
+    // ... and from the compress window with "Crear archivo exe" (verb " s " with files).
+    writeList({"C:\\DOCS\\CARTA.TXT"});
+    const auto both = runDosLine(kLha + " s C:\\DOCS\\carta.lzh -z2 @" + kList, inDir("C:\\DOCS"));
+    ASSERT_EQ(both.outcome, 0) << both.console;
+    ASSERT_TRUE(fs::exists(c / "DOCS" / "carta.exe"));
+
+    // Run in an empty directory with an empty environment: no PATH, so no lha of any kind.
+    const fs::path run = home.root() / "sfx-run";
+    fs::create_directories(run);
+    fs::copy_file(c / "DOCS" / "docs.exe", home.root() / "docs.exe");
+    const std::string cmd = "cd '" + run.string() + "' && env -i '" + (home.root() / "docs.exe").string() +
+                            "' </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(tree(run), expectedFlat());
+}
+
+TEST_F(LhaEndToEnd, ArchivesOfAnotherLhaProgramExtractByteForByte) {
+    const fs::path data = fs::path(QB_LHA_TEST_DATA);
+    std::map<std::string, std::string> contents = tree(data / "contents");
+    for (const char* name : {"jlha_lh5.lzh", "jlha_h0.lzh", "jlha_h1.lzh"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(data / name, c / name, fs::copy_options::overwrite_existing);
+        const fs::path out = c / "JLHA";
+        fs::remove_all(out);
+        const auto x = runDosLine(kLha + " x C:\\" + name + " C:\\JLHA\\");
+        ASSERT_EQ(x.outcome, 0) << x.console;
+        const auto got = tree(out);
+        ASSERT_FALSE(got.empty());
+        for (const auto& [rel, bytes] : got) {
+            ASSERT_TRUE(contents.count(rel)) << rel;
+            EXPECT_EQ(bytes, contents[rel]) << rel;
+        }
+        const auto t = runDosLine(kLha + " t C:\\" + name);
+        EXPECT_EQ(t.outcome, 0) << t.console;
+    }
+}
+
+TEST_F(LhaEndToEnd, NoMemberIsWrittenOutsideTheTarget) {
+    // An archive made by hand with members stored under "..\..", under an absolute directory and beside
+    // them a plain one. liblhasa already drops such components; the extraction refuses what is left.
+    std::vector<std::uint8_t> archive;
+    for (const auto& [dir, name] : {std::pair<std::string, std::string>{"..\\..", "FUERA.TXT"},
+                                    {"\\ABS", "RAIZ.TXT"},
+                                    {"", "DENTRO.TXT"}}) {
+        lha::MemberFields f;
+        f.fileName = name;
+        f.directory = dir;
+        const std::string text = "contenido\r\n";
+        const std::vector<std::uint8_t> content(text.begin(), text.end());
+        const auto m = lha::memberBytes(lha::packMember(content, f, false));
+        archive.insert(archive.end(), m.begin(), m.end());
+    }
+    archive.push_back(0);
+    qbtest::writeFile(c / "CAJA" / "MALO.LZH", std::string(archive.begin(), archive.end()));
+    const auto before = tree(home.root());
+    runDosLine(kLha + " x C:\\CAJA\\MALO.LZH C:\\CAJA\\DESTINO\\");
+    // Everything new lies below the target (the job's own batch and work files aside).
+    for (const auto& [rel, bytes] : tree(home.root()))
+        if (!before.count(rel) && rel.rfind("prefix/jobtmp/", 0) != 0 &&
+            rel.rfind("prefix/drive_c/QUILLBOX/", 0) != 0) {
+            EXPECT_EQ(rel.rfind("prefix/drive_c/CAJA/DESTINO/", 0), 0U) << rel;
+        }
+    EXPECT_EQ(qbtest::readFile(c / "CAJA" / "DESTINO" / "DENTRO.TXT"), "contenido\r\n");
+}
+
+} // namespace
