@@ -8,12 +8,12 @@ namespace {
 
 // clang-format off
 constexpr std::array<CompressPieces, 5> kCompress{{
-    // archiver       ext     switches reset to            compress move    list  exclusion reminder
-    {Archiver::Arj,   ".arj", " -jm -js -va ",             " a ",   " m ",  "!",  " -x!",   true},
-    {Archiver::Lha,   ".lzh", " -z2 ",                     nullptr, nullptr, "@", nullptr,  false},
-    {Archiver::Vex,   ".vex", " /sec /p ",                 " a ",   " m ",  " @", nullptr,  true},
-    {Archiver::Pkzip, ".zip", " -ex ",                     " -a ",  " -m ", "@",  " -x@",   true},
-    {Archiver::Rar,   ".rar", " -s -m5 -ehs -va -v1457 ",  " a ",   " m ",  "@",  " -x@",   true},
+    // archiver       ext     switches reset to            compress move    list  exclusion reminder verb slot  options forgotten
+    {Archiver::Arj,   ".arj", " -jm -js -va ",             " a ",   " m ",  "!",  " -x!",   true,    -1,        true},
+    {Archiver::Lha,   ".lzh", " -z2 ",                     nullptr, nullptr, "@", nullptr,  false,   1,         false},
+    {Archiver::Vex,   ".vex", " /sec /p ",                 " a ",   " m ",  " @", nullptr,  true,    -1,        false},
+    {Archiver::Pkzip, ".zip", " -ex ",                     " -a ",  " -m ", "@",  " -x@",   true,    -1,        false},
+    {Archiver::Rar,   ".rar", " -s -m5 -ehs -va -v1457 ",  " a ",   " m ",  "@",  " -x@",   true,    -1,        false},
 }};
 // clang-format on
 

@@ -18,11 +18,15 @@ struct CompressPieces {
     Archiver archiver;
     const char* extension;       // of the proposed archive name
     const char* builtInSwitches; // the switch string every opening of the compress window starts from
-    const char* verbCompress;    // nullptr: the verb is optionsLha entry 1 (the options window may set " s ")
+    const char* verbCompress;    // nullptr: the verb is the entry verbSlot of the options row
     const char* verbMove;
     const char* listMarker;      // between the switch string and the list file
     const char* exclusionSwitch; // put before the exclusion list; nullptr: "leave archives out" is ignored
     bool passwordReminder;       // warnPassword before a run with a password
+    // The entry of the options row that holds the verb: the window puts " a " or " m " there as it opens
+    // and the options window may change it (" s "); -1 for the archivers with verbCompress and verbMove.
+    int verbSlot;
+    bool optionsForgottenAfterRun; // the options row is emptied after every run
 };
 
 // The row of an archiver, or nothing for one that does not create archives (Pkunzip).

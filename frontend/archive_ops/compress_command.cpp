@@ -13,10 +13,10 @@ CompressCommand buildCompressCommand(const CompressRequest& r) {
         return out;
 
     QString verb;
-    if (row->verbCompress)
+    if (row->verbSlot < 0)
         verb = QString::fromLatin1(r.compressMode ? row->verbCompress : row->verbMove);
     else
-        verb = r.lhaVerb;
+        verb = r.optionsVerb;
 
     out.switches = r.switches;
     if (r.excluir && row->exclusionSwitch) {

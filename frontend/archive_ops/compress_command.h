@@ -10,16 +10,16 @@ namespace qb {
 struct CompressRequest {
     Archiver archiver = Archiver::Arj;
     bool compressMode = true; // true: compress (" a "), false: move (" m ")
-    QString lhaVerb;          // optionsLha entry 1: " a ", " m " or " s " (Lha only)
-    QString programPath;      // P, put first unchanged
-    QString target;           // T, the archive to create or add to
-    QString switches;         // S, the archiver's switch string before the exclusion switch
-    bool excluir = false;     // leave archive files out (Arj, Pkzip, Rar)
-    QString exclusionFile;    // X
-    bool useListFile = true;  // the files go through the list file L; otherwise D + F is named
-    QString listFile;         // L
-    QString sourceDir;        // D, the main window's directory with its trailing "\"
-    QString pattern;          // F, the main window's file pattern
+    QString optionsVerb;   // the verb slot of the options row (" a ", " m " or " s "), where the row has one
+    QString programPath;   // P, put first unchanged
+    QString target;        // T, the archive to create or add to
+    QString switches;      // S, the archiver's switch string before the exclusion switch
+    bool excluir = false;  // leave archive files out (Arj, Pkzip, Rar)
+    QString exclusionFile; // X
+    bool useListFile = true; // the files go through the list file L; otherwise D + F is named
+    QString listFile;        // L
+    QString sourceDir;       // D, the main window's directory with its trailing "\"
+    QString pattern;         // F, the main window's file pattern
 };
 
 struct CompressCommand {

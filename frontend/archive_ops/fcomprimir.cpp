@@ -119,8 +119,8 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
             archiveName_ = defaultArchiveBase(mainDir) + QString::fromLatin1(row->extension);
             QString* switches = switchesOf(s, *a);
             *switches = QString::fromLatin1(row->builtInSwitches);
-            if (*a == Archiver::Lha)
-                s.optionsLha[1] = verb_;
+            if (row->verbSlot >= 0)
+                optionsRowOf(s, *a)[static_cast<std::size_t>(row->verbSlot)] = verb_;
             s.presetSwitches = *switches;
         }
     }
@@ -262,7 +262,8 @@ void fcomprimir::runBuilder() {
     CompressRequest r;
     r.archiver = *a;
     r.compressMode = verb_ == QStringLiteral(" a ");
-    r.lhaVerb = s.optionsLha[1];
+    if (row->verbSlot >= 0)
+        r.optionsVerb = optionsRowOf(s, *a)[static_cast<std::size_t>(row->verbSlot)];
     r.programPath = archiverPath(s, *a);
     r.target = txthacia->text();
     r.switches = *switchesOf(s, *a);
@@ -289,8 +290,9 @@ void fcomprimir::runBuilder() {
     JobEnv env{s, world, [this](const QString& text) { w_.showStatus(text); }};
     runJob(env, s.commandLine, s.failureText, s.successText, s.passwordSet ? s.password : QString());
 
-    if (*a == Archiver::Arj)
-        s.optionsArj.fill(QString());
+    if (row->optionsForgottenAfterRun)
+        for (QString& entry : optionsRowOf(s, *a))
+            entry.clear();
     if (cmd.writesFileList)
         removeWorkFile(world, s.fileFilesTxt);
     if (row->exclusionSwitch)
@@ -300,7 +302,8 @@ void fcomprimir::runBuilder() {
 }
 
 void openCompressWindow(MainWindowApi& w) {
-    if (w.usarCurrent() == QStringLiteral("Pkunzip")) {
+    // Pkunzip, the one archiver of Usar that only extracts, cannot make an archive.
+    if (const auto a = archiverByName(w.usarCurrent()); a && !archiverEntry(*a).creates) {
         warnPkunzipRefusal();
         return;
     }

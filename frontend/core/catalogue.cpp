@@ -35,13 +35,13 @@ const CatalogueEntry* findCatalogueEntry(QStringView settingsKey) {
 
 const std::array<ArchiverEntry, kArchiverCount>& archivers() {
     static const std::array<ArchiverEntry, kArchiverCount> table{{
-        // id               name       path            switches         default switches      creates
-        {Archiver::Arj, "Arj", &S::pathArj, &S::switchesArj, " -jm -js -va ", true},
-        {Archiver::Lha, "Lha", &S::pathLha, &S::switchesLha, " -z2 -zarj -zrar ", true},
-        {Archiver::Vex, "Vex", &S::pathVex, &S::switchesVex, " /sec /p ", true},
-        {Archiver::Pkzip, "Pkzip", &S::pathPkzip, &S::switchesPkzip, " -ex ", true},
-        {Archiver::Pkunzip, "Pkunzip", &S::pathPkunzip, nullptr, "", false},
-        {Archiver::Rar, "Rar", &S::pathRar, &S::switchesRar, " -s -m5 -ehs ", true},
+        // id               name       type     path            switches         default switches      creates
+        {Archiver::Arj, "Arj", "arj", &S::pathArj, &S::switchesArj, " -jm -js -va ", true},
+        {Archiver::Lha, "Lha", "lzh", &S::pathLha, &S::switchesLha, " -z2 -zarj -zrar ", true},
+        {Archiver::Vex, "Vex", "vex", &S::pathVex, &S::switchesVex, " /sec /p ", true},
+        {Archiver::Pkzip, "Pkzip", "zip", &S::pathPkzip, &S::switchesPkzip, " -ex ", true},
+        {Archiver::Pkunzip, "Pkunzip", nullptr, &S::pathPkunzip, nullptr, "", false},
+        {Archiver::Rar, "Rar", "rar", &S::pathRar, &S::switchesRar, " -s -m5 -ehs ", true},
     }};
     return table;
 }
@@ -72,44 +72,15 @@ bool anyCompressorConfigured(const QuillboxState& s) {
     return false;
 }
 
-QString archiveType(QStringView fileName) {
-    return fileName.right(3).toString().toLower();
+QString archiveType(QStringView fileName, bool toLowerCase) {
+    const QString type = fileName.right(3).toString();
+    return toLowerCase ? type.toLower() : type;
 }
 
-namespace {
-
-struct TypeRow {
-    const char* type;
-    Archiver maintenance;
-    Archiver extraction;
-};
-
-constexpr std::array<TypeRow, 5> kTypes{{
-    {"arj", Archiver::Arj, Archiver::Arj},
-    {"lzh", Archiver::Lha, Archiver::Lha},
-    {"vex", Archiver::Vex, Archiver::Vex},
-    {"zip", Archiver::Pkzip, Archiver::Pkunzip},
-    {"rar", Archiver::Rar, Archiver::Rar},
-}};
-
-const TypeRow* findType(QStringView type) {
-    for (const TypeRow& row : kTypes)
-        if (type == QLatin1String(row.type))
-            return &row;
-    return nullptr;
-}
-
-} // namespace
-
-std::optional<Archiver> archiverForMaintenance(QStringView type) {
-    if (const TypeRow* row = findType(type))
-        return row->maintenance;
-    return std::nullopt;
-}
-
-std::optional<Archiver> archiverForExtraction(QStringView type) {
-    if (const TypeRow* row = findType(type))
-        return row->extraction;
+std::optional<Archiver> archiverOfType(QStringView type) {
+    for (const ArchiverEntry& e : archivers())
+        if (e.type && type == QLatin1String(e.type))
+            return e.id;
     return std::nullopt;
 }
 

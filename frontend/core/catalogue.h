@@ -34,6 +34,7 @@ enum class Archiver { Arj, Lha, Vex, Pkzip, Pkunzip, Rar };
 struct ArchiverEntry {
     Archiver id;
     const char* name; // the text of compNames and of Usar
+    const char* type; // the archive type it stands for ("zip"); nullptr for Pkunzip, which reads Pkzip's
     QString QuillboxState::*path;
     QString QuillboxState::*switches; // nullptr for Pkunzip, which has no switch string
     const char* defaultSwitches;      // leading and trailing blanks belong to the value
@@ -53,12 +54,11 @@ const QString& archiverPath(const QuillboxState& s, Archiver a);
 // Pkunzip alone only extracts.
 bool anyCompressorConfigured(const QuillboxState& s);
 
-// The archive type of a file name: its last three characters in lower case (the whole name when it
-// is shorter).
-QString archiveType(QStringView fileName);
-// The archiver that lists, tests and otherwise maintains an archive of a type ("zip" -> Pkzip), and
-// the one that extracts it ("zip" -> Pkunzip). The type is compared exactly: pass archiveType().
-std::optional<Archiver> archiverForMaintenance(QStringView type);
-std::optional<Archiver> archiverForExtraction(QStringView type);
+// The archive type of a file name: its last three characters (the whole name when it is shorter);
+// there is no test for a dot. Lower-cased unless the command compares the characters as they are.
+QString archiveType(QStringView fileName, bool toLowerCase = true);
+// The archiver whose type that is ("arj" -> Arj, "zip" -> Pkzip), compared exactly, or nothing. Every
+// per-archiver table is keyed by Archiver; this is the one way from a type to its rows.
+std::optional<Archiver> archiverOfType(QStringView type);
 
 } // namespace qb

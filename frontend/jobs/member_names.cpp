@@ -1,5 +1,7 @@
 #include "frontend/jobs/member_names.h"
 
+#include "frontend/core/catalogue.h"
+
 #include <array>
 
 namespace qb {
@@ -10,7 +12,7 @@ namespace {
 // of the listing are member lines for delete, extract and print (first index, end offset). Pkzip and
 // Pkunzip read listings of their own for extract and print.
 struct ListingLayout {
-    const char* archiver;
+    Archiver archiver;
     int nameFrom;
     int nameTo;
     std::optional<ListingRange> del;
@@ -20,18 +22,19 @@ struct ListingLayout {
 
 const std::array<ListingLayout, 6> kLayouts = {{
     //  archiver   name cols   delete     extract        print
-    {"Arj", 1, 12, ListingRange{8, 3}, ListingRange{8, 3}, ListingRange{8, 3}},
-    {"Lha", 3, 14, ListingRange{5, 3}, ListingRange{5, 3}, ListingRange{5, 3}},
+    {Archiver::Arj, 1, 12, ListingRange{8, 3}, ListingRange{8, 3}, ListingRange{8, 3}},
+    {Archiver::Lha, 3, 14, ListingRange{5, 3}, ListingRange{5, 3}, ListingRange{5, 3}},
     // Vex's " t " listing has five header lines and three trailer lines, whichever window reads it.
-    {"Vex", 9, 20, ListingRange{5, 4}, ListingRange{5, 4}, ListingRange{5, 4}},
-    {"Pkzip", 48, 59, ListingRange{14, 3}, std::nullopt, std::nullopt},
-    {"Pkunzip", 48, 59, std::nullopt, std::nullopt, std::nullopt},
-    {"Rar", 2, 13, ListingRange{8, 4}, ListingRange{8, 4}, ListingRange{8, 4}},
+    {Archiver::Vex, 9, 20, ListingRange{5, 4}, ListingRange{5, 4}, ListingRange{5, 4}},
+    {Archiver::Pkzip, 48, 59, ListingRange{14, 3}, std::nullopt, std::nullopt},
+    {Archiver::Pkunzip, 48, 59, std::nullopt, std::nullopt, std::nullopt},
+    {Archiver::Rar, 2, 13, ListingRange{8, 4}, ListingRange{8, 4}, ListingRange{8, 4}},
 }};
 
 const ListingLayout* layoutOf(const QString& compressorName) {
+    const auto a = archiverByName(compressorName);
     for (const auto& l : kLayouts)
-        if (compressorName == QLatin1String(l.archiver))
+        if (l.archiver == a)
             return &l;
     return nullptr;
 }

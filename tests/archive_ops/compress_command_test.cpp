@@ -10,7 +10,7 @@ struct Case {
     const char* name;
     Archiver archiver;
     bool compressMode;
-    const char* lhaVerb;
+    const char* optionsVerb;
     const char* switches;
     bool excluir;
     bool useListFile;
@@ -22,7 +22,7 @@ qb::CompressRequest request(const Case& c) {
     qb::CompressRequest r;
     r.archiver = c.archiver;
     r.compressMode = c.compressMode;
-    r.lhaVerb = QString::fromLatin1(c.lhaVerb);
+    r.optionsVerb = QString::fromLatin1(c.optionsVerb);
     r.programPath = QStringLiteral("P");
     r.target = QStringLiteral("C:\\DOCS\\CARTAS.x");
     r.switches = QString::fromLatin1(c.switches);

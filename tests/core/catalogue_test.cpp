@@ -37,31 +37,33 @@ TEST(Catalogue, OnlyArchiversThatCreateCountAsConfigured) {
     }
 }
 
-TEST(ArchiveTypes, LastThreeCharactersInLowerCaseChooseTheArchiver) {
+TEST(ArchiveTypes, LastThreeCharactersChooseTheArchiver) {
     using A = qb::Archiver;
     struct Case {
         const char* file;
-        std::optional<A> maintenance, extraction;
+        std::optional<A> lowered, asTyped;
     };
     const Case cases[] = {
         {"c:\\datos\\cartas.arj", A::Arj, A::Arj},
-        {"CARTAS.LZH", A::Lha, A::Lha},
+        {"CARTAS.LZH", A::Lha, std::nullopt},
         {"cartas.vex", A::Vex, A::Vex},
-        {"C:\\DATOS\\CARTAS.ZIP", A::Pkzip, A::Pkunzip},
-        {"cartas.Rar", A::Rar, A::Rar},
+        {"C:\\DATOS\\CARTAS.ZIP", A::Pkzip, std::nullopt},
+        {"cartas.Rar", A::Rar, std::nullopt},
         {"cartas.tar", std::nullopt, std::nullopt},
         {"cartas.zi", std::nullopt, std::nullopt},
-        {"zip", A::Pkzip, A::Pkunzip},
+        {"zip", A::Pkzip, A::Pkzip},
+        {"xarj", A::Arj, A::Arj}, // no dot needed
         {"", std::nullopt, std::nullopt},
         {"cartas.exe", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const QString type = qb::archiveType(QString::fromUtf8(c.file));
-        EXPECT_EQ(qb::archiverForMaintenance(type), c.maintenance) << c.file;
-        EXPECT_EQ(qb::archiverForExtraction(type), c.extraction) << c.file;
+        const QString file = QString::fromUtf8(c.file);
+        EXPECT_EQ(qb::archiverOfType(qb::archiveType(file)), c.lowered) << c.file;
+        EXPECT_EQ(qb::archiverOfType(qb::archiveType(file, false)), c.asTyped) << c.file;
     }
-    // The maps themselves compare exactly; lower-casing is the caller's step.
-    EXPECT_EQ(qb::archiverForMaintenance(u"ZIP"), std::nullopt);
+    // The look-up itself compares exactly; Pkunzip has no type of its own (it reads Pkzip's).
+    EXPECT_EQ(qb::archiverOfType(u"ZIP"), std::nullopt);
+    EXPECT_EQ(qb::archiveType(u"A.ZIP", false), QStringLiteral("ZIP"));
 }
 
 TEST(Archivers, NamesPathsAndSwitchStringsPairUp) {

@@ -13,7 +13,6 @@ namespace qb {
 
 struct ExtractPieces {
     Archiver archiver; // Arj, Lha, Vex, Pkunzip, Rar
-    const char* type;  // the archive type (last three characters, lower case) it extracts
     // Listing: P + listVerb + A + listRedirect + the listing file.
     const char* listVerb;
     const char* listRedirect;

@@ -1,5 +1,7 @@
 #include "frontend/maintenance/contents/list_window_format.h"
 
+#include "frontend/core/catalogue.h"
+
 #include <array>
 
 namespace qb {
@@ -26,25 +28,26 @@ constexpr Piece lit(const char* blanks) {
 }
 
 struct DisplayLayout {
-    const char* archiver;
+    Archiver archiver;
     ListingRange range;
     std::array<Piece, 9> pieces; // unused trailing pieces are empty
 };
 
 // clang-format off
 const std::array<DisplayLayout, 5> kDisplay{{
-    // archiver first,k   name                    original                   compressed              ratio                   date/time
-    {"Arj",   {8, 3},  {col(1, 58)}},
-    {"Lha",   {5, 3},  {col(2, 60)}},
-    {"Vex",   {7, 3},  {col(1, 22),             lit("    "), col(59, 66),  lit(" "),  col(53, 56), lit("  "), col(25, 32)}},
-    {"Pkzip", {14, 3}, {col(48, kToEnd, 12),    lit("    "), col(1, 7),    lit("    "), col(17, 23), lit(" "), col(25, 28), lit("  "), col(31, 46)}},
-    {"Rar",   {8, 4},  {col(2, 13, 12),         lit("    "), col(16, 22),  lit("    "), col(25, 31), lit("  "), col(34, 37), lit(" "), col(40, 53)}},
+    // archiver       first,k  name                    original                   compressed              ratio                   date/time
+    {Archiver::Arj,   {8, 3},  {col(1, 58)}},
+    {Archiver::Lha,   {5, 3},  {col(2, 60)}},
+    {Archiver::Vex,   {7, 3},  {col(1, 22),             lit("    "), col(59, 66),  lit(" "),  col(53, 56), lit("  "), col(25, 32)}},
+    {Archiver::Pkzip, {14, 3}, {col(48, kToEnd, 12),    lit("    "), col(1, 7),    lit("    "), col(17, 23), lit(" "), col(25, 28), lit("  "), col(31, 46)}},
+    {Archiver::Rar,   {8, 4},  {col(2, 13, 12),         lit("    "), col(16, 22),  lit("    "), col(25, 31), lit("  "), col(34, 37), lit(" "), col(40, 53)}},
 }};
 // clang-format on
 
 const DisplayLayout* layoutOf(const QString& name) {
+    const auto a = archiverByName(name);
     for (const DisplayLayout& l : kDisplay)
-        if (name == QLatin1String(l.archiver))
+        if (l.archiver == a)
             return &l;
     return nullptr;
 }

@@ -156,7 +156,7 @@ void convertInWindow(MainWindowApi& w, Converter c, const QString& archive) {
     s.toolDir = converterDir(s, c);
     s.convertCommand = convertCommand(s, c, archive);
     const std::optional<QString> unpacker = unpackerFor(s, archive);
-    if (!row.convertsVex && archive.right(3) == QLatin1String("vex")) {
+    if (!row.convertsVex && archiverOfType(archiveType(archive, false)) == Archiver::Vex) {
         warnRcvtVex();
         return;
     }

@@ -7,36 +7,37 @@ namespace qb {
 namespace {
 
 using S = QuillboxState;
+using A = Archiver;
 
 // clang-format off
 constexpr std::array<ArchiveCommandRow, 5> kCreateExe{{
-    // type   program          piece
-    {"arj", &S::pathArj,     " y - je1 "},
-    {"lzh", &S::pathLha,     " s "},
-    {"vex", &S::pathVex,     " c /exe "},
-    {"rar", &S::pathRar,     " s "},
-    {"zip", &S::pathZip2exe, " "},
+    // type    program            piece
+    {A::Arj,   &S::pathArj,       " y - je1 "},
+    {A::Lha,   &S::pathLha,       " s "},
+    {A::Vex,   &S::pathVex,       " c /exe "},
+    {A::Rar,   &S::pathRar,       " s "},
+    {A::Pkzip, &S::pathZip2exe,   " "},
 }};
 
 constexpr std::array<ArchiveCommandRow, 5> kTest{{
-    {"arj", &S::pathArj,     " t -jr "},
-    {"lzh", &S::pathLha,     " t "},
-    {"vex", &S::pathVex,     " t "},
-    {"rar", &S::pathRar,     " t "},
-    {"zip", &S::pathPkunzip, " -t "},
+    {A::Arj,   &S::pathArj,       " t -jr "},
+    {A::Lha,   &S::pathLha,       " t "},
+    {A::Vex,   &S::pathVex,       " t "},
+    {A::Rar,   &S::pathRar,       " t "},
+    {A::Pkzip, &S::pathPkunzip,   " -t "},
 }};
 
 constexpr std::array<ArchiveCommandRow, 2> kRepair{{
-    {"zip", &S::pathPkzipfix, " "},
-    {"rar", &S::pathRar,      " r "},
+    {A::Pkzip, &S::pathPkzipfix,  " "},
+    {A::Rar,   &S::pathRar,       " r "},
 }};
 
 constexpr std::array<UnpackerRow, 5> kUnpackers{{
-    {"arj", &S::pathArj},
-    {"lzh", &S::pathLha},
-    {"vex", &S::pathVex},
-    {"rar", &S::pathRar},
-    {"zip", &S::pathPkunzip},
+    {A::Arj,   &S::pathArj},
+    {A::Lha,   &S::pathLha},
+    {A::Vex,   &S::pathVex},
+    {A::Rar,   &S::pathRar},
+    {A::Pkzip, &S::pathPkunzip},
 }};
 
 constexpr std::array<ConverterRow, 2> kConverters{{
@@ -84,16 +85,16 @@ constexpr std::array<OutcomeRow, 6> kOutcomes{{
 
 const QString kWait = QStringLiteral(". Espere un momento por favor. ");
 
-// The type of an archive: its last three characters, as they are (no test for a dot).
-QString typeOf(const QString& archive) {
-    return archive.right(3);
+// The archiver of an archive's type, its last three characters compared as they are.
+std::optional<Archiver> typeOf(const QString& archive) {
+    return archiverOfType(archiveType(archive, false));
 }
 
 std::optional<QString> archiveCommand(std::span<const ArchiveCommandRow> table, const QuillboxState& s,
                                       const QString& archive) {
-    const QString type = typeOf(archive);
+    const auto type = typeOf(archive);
     for (const ArchiveCommandRow& row : table)
-        if (type == QLatin1String(row.type))
+        if (row.type == type)
             return s.*(row.program) + QString::fromUtf8(row.piece) + archive;
     return std::nullopt;
 }
@@ -111,9 +112,9 @@ std::optional<QString> repairCommand(const QuillboxState& s, const QString& arch
 }
 
 std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive) {
-    const QString type = typeOf(archive);
+    const auto type = typeOf(archive);
     for (const UnpackerRow& row : kUnpackers)
-        if (type == QLatin1String(row.type))
+        if (row.type == type)
             return s.*(row.program);
     return std::nullopt;
 }

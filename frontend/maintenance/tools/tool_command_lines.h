@@ -4,6 +4,7 @@
 // rows show the literal pieces exactly as they go on the line (every blank belongs to a piece); one
 // function per operation reads its table. Plain functions over the state's program paths, so every line
 // can be checked without a window.
+#include "frontend/core/catalogue.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ using PathField = QString QuillboxState::*;
 
 // A command on an archive: program path + piece + archive.
 struct ArchiveCommandRow {
-    const char* type;  // the last three characters of the archive path, compared exactly
+    Archiver type;     // the archive type (its last three characters as typed), by its archiver
     PathField program; // the program that runs
     const char* piece; // between the program and the archive, blanks included
 };
@@ -33,7 +34,7 @@ std::optional<QString> repairCommand(const QuillboxState& s, const QString& arch
 
 // The archiver that unpacks an archive of a type for a converter.
 struct UnpackerRow {
-    const char* type;
+    Archiver type;
     PathField program;
 };
 // The unpacker's program path for the archive, or nothing when the type has no row.

@@ -104,26 +104,25 @@ GateTarget runGate(Command c, MainWindowApi& w) {
         return t;
 
     t.archive = firstSelectedFile(w);
-    // Only the last three characters count; there is no test for a dot.
-    t.type = t.archive.right(3);
-    if (row->typeToLowerCase)
-        t.type = t.type.toLower();
+    t.type = archiveType(t.archive, row->typeToLowerCase);
     if (row->next == GateNext::Listing)
         w.state().extractVerb = t.type;
 
     const GateRoute* route = nullptr;
-    for (const GateRoute& r : row->routes)
-        if (t.type == QLatin1String(r.type))
-            route = &r;
+    if (const auto typeArchiver = archiverOfType(t.type))
+        for (const GateRoute& r : row->routes)
+            if (r.type == *typeArchiver)
+                route = &r;
     if (!route) {
         t.status = GateStatus::BadExtension;
         showExtensionMessage(*row);
         return t;
     }
 
-    t.archiver = QString::fromLatin1(route->archiver);
-    const bool available = route->test == Availability::Usar ? compressorAvailable(w, t.archiver)
-                                                             : programConfigured(w.state(), t.archiver);
+    t.archiver =
+        route->outsideProgram ? QString::fromLatin1(route->outsideProgram) : archiverName(route->archiver);
+    const bool available =
+        route->outsideProgram ? programConfigured(w.state(), t.archiver) : compressorAvailable(w, t.archiver);
     if (!available) {
         t.status = GateStatus::NotInstalled;
         warnNotInstalled(t.archiver, QString::fromUtf8(row->actionWord));

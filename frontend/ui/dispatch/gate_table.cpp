@@ -6,22 +6,29 @@ namespace qb {
 
 namespace {
 
-constexpr Availability U = Availability::Usar;
-constexpr Availability P = Availability::PathConfigured;
+using A = Archiver;
+
+// The archive type carried out by an archiver of Usar, or by a program outside Usar.
+constexpr GateRoute usar(Archiver type, Archiver a) {
+    return {type, a, nullptr};
+}
+constexpr GateRoute outside(Archiver type, const char* settingsKey) {
+    return {type, type, settingsKey};
+}
 
 // clang-format off
 constexpr std::array<GateRoute, 5> kDelete{{
-    {"arj", "Arj", U}, {"lzh", "Lha", U}, {"vex", "Vex", U}, {"zip", "Pkzip", U}, {"rar", "Rar", U}}};
+    usar(A::Arj, A::Arj), usar(A::Lha, A::Lha), usar(A::Vex, A::Vex), usar(A::Pkzip, A::Pkzip), usar(A::Rar, A::Rar)}};
 constexpr std::array<GateRoute, 5> kUnzip{{
-    {"arj", "Arj", U}, {"lzh", "Lha", U}, {"vex", "Vex", U}, {"zip", "Pkunzip", U}, {"rar", "Rar", U}}};
+    usar(A::Arj, A::Arj), usar(A::Lha, A::Lha), usar(A::Vex, A::Vex), usar(A::Pkzip, A::Pkunzip), usar(A::Rar, A::Rar)}};
 constexpr std::array<GateRoute, 5> kCreateExe{{
-    {"arj", "Arj", U}, {"lzh", "Lha", U}, {"vex", "Vex", U}, {"rar", "Rar", U}, {"zip", "Zip2exe", P}}};
+    usar(A::Arj, A::Arj), usar(A::Lha, A::Lha), usar(A::Vex, A::Vex), usar(A::Rar, A::Rar), outside(A::Pkzip, "Zip2exe")}};
 constexpr std::array<GateRoute, 2> kRepair{{
-    {"zip", "Pkzipfix", P}, {"rar", "Rar", U}}};
+    outside(A::Pkzip, "Pkzipfix"), usar(A::Rar, A::Rar)}};
 constexpr std::array<GateRoute, 1> kArjsort{{
-    {"arj", "Arj", U}}};
+    usar(A::Arj, A::Arj)}};
 constexpr std::array<GateRoute, 4> kRcvt{{
-    {"arj", "Arj", U}, {"lzh", "Lha", U}, {"rar", "Rar", U}, {"zip", "Pkunzip", U}}};
+    usar(A::Arj, A::Arj), usar(A::Lha, A::Lha), usar(A::Rar, A::Rar), usar(A::Pkzip, A::Pkunzip)}};
 
 using G = GateGuard;
 using N = GateNext;

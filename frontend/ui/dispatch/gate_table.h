@@ -2,6 +2,7 @@
 // The gate every archive command of the main window passes: for each command its guard, the archiver
 // that belongs to each archive type, the words of its two standard messages and what comes next.
 // One row per command; the gate functions (gate.h) read the rows.
+#include "frontend/core/catalogue.h"
 #include "frontend/ui/command_registry.h"
 
 #include <span>
@@ -15,16 +16,13 @@ enum class GateGuard {
     None,           // the command is disabled instead while the list is empty
 };
 
-// How the availability of the archiver is tested.
-enum class Availability {
-    Usar,           // the archiver is an entry of Usar
-    PathConfigured, // the program path is configured (programs that are not in Usar)
-};
-
+// Which program carries a command out on one archive type.
 struct GateRoute {
-    const char* type;     // archive type: the last three characters of the name
-    const char* archiver; // program name as in Usar and in the settings keys
-    Availability test;
+    Archiver type;     // the archive type, named by the archiver whose type it is (zip: Pkzip)
+    Archiver archiver; // the archiver that carries the command out; available when it is an entry of Usar
+    // A program outside Usar that carries it out instead (its settings key, "Zip2exe"), available when
+    // its path is configured; nullptr for the archiver.
+    const char* outsideProgram;
 };
 
 enum class GateNext {
@@ -36,7 +34,7 @@ enum class GateNext {
 struct GateRow {
     Command command;
     GateGuard guard;
-    bool typeToLowerCase; // the three characters are lower-cased before the lookup
+    bool typeToLowerCase; // the three characters are lower-cased before the look-up
     std::span<const GateRoute> routes;
     const char* actionWord; // second argument of the not-installed message
     // The extension message: badExtensionWord (with its blanks) for the standard message, otherwise
