@@ -79,7 +79,8 @@ int runArj(const ArjRun& run, const std::function<void(const std::string&)>& onL
 
     std::vector<std::string> envStore;
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "ARJ_SW=", 7) != 0)
+        if (std::strncmp(*e, "ARJ_SW=", 7) != 0 &&
+            !(run.hostPaths && std::strncmp(*e, "QUILLBOX_IN_DOS=", 16) == 0))
             envStore.emplace_back(*e);
     if (run.password)
         envStore.push_back("ARJ_SW=-g" + *run.password);

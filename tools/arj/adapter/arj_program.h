@@ -20,6 +20,9 @@ struct ArjRun {
     // The garbling password, handed over in the environment (ARJ_SW) so that it never shows in the
     // process list; ARJ_SW is cleared when there is none.
     std::optional<std::string> password;
+    // Started on host paths: QUILLBOX_IN_DOS is left out of the environment, so a program of ours takes
+    // its arguments as host paths.
+    bool hostPaths = false;
 };
 
 // Runs arj with standard input from /dev/null; every line of its standard output and error goes to
