@@ -281,8 +281,9 @@ TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
     EXPECT_EQ(job.exitCode(), 0) << job.readAllStandardError().toStdString();
 }
 
-TEST_F(DosPrograms, MissingEmulatorAndDamagedProgramFailWithAMessage) {
-    // Neither needs the emulator: one never reaches it, the other is refused before it starts.
+TEST_F(DosPrograms, EmulatorFailuresAndDamagedProgramsFailWithAMessage) {
+    // None of these needs DOSBox: it is missing, or stood in for by scripts that fail as an emulator
+    // can, or the program is refused before any emulator starts.
     writeFile(host("C:\\DOSPROG\\RAW.COM"), std::string("\xb8\x00\x4c\xcd\x21", 5));
     setenv("QUILLBOX_DOSBOX", (home.root() / "no-dosbox").c_str(), 1);
     RunResult r = command({"/C", "c:\\dosprog\\raw.com"});
@@ -291,6 +292,26 @@ TEST_F(DosPrograms, MissingEmulatorAndDamagedProgramFailWithAMessage) {
                          "needs DOSBox (Debian package dosbox)"),
               std::string::npos)
         << r.err;
+
+    const struct {
+        const char* script;
+        const char* message;
+    } emulators[] = {
+        {"#!/bin/sh\nkill -SEGV $$\n",
+         "DOSBox stopped unexpectedly (signal 11) while running C:\\DOSPROG\\RAW.COM"},
+        {"#!/bin/sh\nexit 0\n", "DOSBox ended before C:\\DOSPROG\\RAW.COM finished"},
+    };
+    for (const auto& e : emulators) {
+        SCOPED_TRACE(e.script);
+        const fs::path fake = home.root() / "fake-dosbox";
+        writeFile(fake, e.script);
+        fs::permissions(fake, fs::perms::owner_all);
+        setenv("QUILLBOX_DOSBOX", fake.c_str(), 1);
+        r = job(QStringLiteral("c:\\dosprog\\raw.com"));
+        EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+        EXPECT_EQ(file("C:\\QUILLBOX\\ERROR.ERR"), "Error en la compresi\xf3n \r\n");
+        EXPECT_FALSE(privateDirsLeft());
+    }
 
     unsetenv("QUILLBOX_DOSBOX");
     writeFile(host("C:\\DOSPROG\\ROTO.EXE"), std::string("MZ\x10\x00\x20\x00", 6) + std::string(40, 'x'));
