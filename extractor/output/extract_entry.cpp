@@ -214,7 +214,8 @@ void extractEntry(ExtractorState& s, const ArchiveWalk& w) {
         raiseExitCode(s, kExitCrc); // the member is not extracted
         return;
     }
-    const std::string name = w.longName.empty() ? entryName(h) : w.longName;
+    // The real name when the archive carries one; a record too long to be a file name shows the alias.
+    const std::string name = w.longName.empty() || w.longNameTooLong ? entryName(h) : w.longName;
     const std::string storedPath = s.usePaths ? w.entryPath : std::string();
     const std::string shown = nameForTerminal(s.targetDir + storedPath + name);
 

@@ -191,6 +191,7 @@ RunResult runInProcess(TestDos& dos, const std::filesystem::path& image, std::ui
     dos.ownPath = image.string();
     state.ownPath = dos.ownFilePath();
     state.archiveStart = archiveStart;
+    state.dosWorld = dos.dosWorld;
     RunResult result;
     result.exitCode = vex::runExtractor(state, args);
     dos.flushConsole();

@@ -74,6 +74,7 @@ public:
     std::optional<std::uint64_t> diskSpace;      // bytes that writes to output files may still store
     std::optional<std::uint16_t> blockReadError; // DOS code for every read of a whole data block
     std::string ownPath;
+    bool dosWorld = false; // run as if started inside the DOS world (the target is a DOS path)
 
     std::string ownFilePath() override { return ownPath; }
     std::uint16_t write(vex::DosHandle handle, const std::uint8_t* data, std::uint32_t count,
