@@ -2,8 +2,8 @@
 // buffers; and the command line and buffer arithmetic on their own.
 #include "vex_archive_builder.h"
 
-#include "extractor/driver/command_line.h"
 #include "extractor/dos/extractor_state.h"
+#include "extractor/driver/command_line.h"
 #include "extractor/driver/run_extractor.h"
 #include "temp_home.h"
 #include "tools/sfx/vex_self_extracting.h"
