@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -119,6 +120,45 @@ public:
 private:
     fs::path file_;
     int outFd_;
+    int fd_ = -1;
+};
+
+// While the emulator runs, a stop signal for the interpreter (the job stopped with Ctrl+C, a terminal
+// closed, a kill) is taken through a signalfd instead of ending the process at once: the emulator is
+// stopped and the private directory removed first, and then the signal ends the interpreter as it
+// would have. Signals the interpreter ignores stay ignored.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&set_);
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset(&set_, sig);
+        }
+        ::sigprocmask(SIG_BLOCK, &set_, &old_);
+        fd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+    }
+    ~StopSignals() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    int fd() const { return fd_; }
+    // The mask a child must start with (the one before the run).
+    const sigset_t& previousMask() const { return old_; }
+    // The signal that arrived, or 0.
+    int take() {
+        signalfd_siginfo info{};
+        if (fd_ >= 0 && ::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            return static_cast<int>(info.ssi_signo);
+        return 0;
+    }
+
+private:
+    sigset_t set_{}, old_{};
     int fd_ = -1;
 };
 
@@ -325,6 +365,11 @@ EmulatorSettings emulatorSettingsFromEnvironment() {
     return s;
 }
 
+namespace {
+EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int outFd,
+                      const EmulatorSettings& settings, int& stopSignal);
+} // namespace
+
 EmulatorResult runInEmulator(const dos::World& world, const std::string& program, std::string_view tail,
                              int inFd, int outFd, const EmulatorSettings& settings) {
     EmulatorResult result;
@@ -376,6 +421,22 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
         return result;
     }
 
+    int stopSignal = 0;
+    result = runJob(job, shown, inFd, outFd, settings, stopSignal);
+    if (stopSignal) {
+        // The emulator is stopped and the private directory gone: now the signal ends the interpreter.
+        ::signal(stopSignal, SIG_DFL);
+        ::raise(stopSignal);
+    }
+    return result;
+}
+
+namespace {
+
+// The run itself, inside the private directory that is removed when it returns.
+EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int outFd,
+                      const EmulatorSettings& settings, int& stopSignal) {
+    EmulatorResult result;
     PrivateDir dir;
     if (dir.path().empty() || dir.path().string().find('"') != std::string::npos) {
         result.message = "DOSBox could not be prepared: no temporary directory";
@@ -417,13 +478,15 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
 
     const std::string dosboxArg0 = settings.dosbox.string();
     const std::string confArg = conf.string();
+    StopSignals stops;
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // The emulator does not outlive the interpreter (a job that is stopped stops it too).
+        // The emulator does not outlive the interpreter, even one killed outright.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        ::sigprocmask(SIG_SETMASK, &stops.previousMask(), nullptr);
         const int nullIn = ::open("/dev/null", O_RDONLY);
         const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (nullIn >= 0)
@@ -452,9 +515,10 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
     const long long deadline =
         settings.visible || settings.timeoutSeconds == 0 ? 0 : nowMs() + settings.timeoutSeconds * 1000LL;
     bool timedOut = false;
+    // Without pidfd (kernels before 5.3) the wait below is a plain one: no live output, no time limit.
     if (pidFd >= 0) {
         for (;;) {
-            std::array<pollfd, 2> fds{{{pidFd, POLLIN, 0}, {watch, POLLIN, 0}}};
+            std::array<pollfd, 3> fds{{{pidFd, POLLIN, 0}, {stops.fd(), POLLIN, 0}, {watch, POLLIN, 0}}};
             int wait = -1;
             if (deadline) {
                 const long long left = deadline - nowMs();
@@ -464,10 +528,15 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
                 }
                 wait = static_cast<int>(std::min<long long>(left, 1 << 30));
             }
-            const int n = ::poll(fds.data(), watch >= 0 ? 2 : 1, wait);
+            const int n = ::poll(fds.data(), fds.size(), wait);
             if (n < 0 && errno != EINTR)
                 break;
             if (n > 0 && (fds[1].revents & POLLIN)) {
+                stopSignal = stops.take();
+                if (stopSignal)
+                    break;
+            }
+            if (n > 0 && (fds[2].revents & POLLIN)) {
                 char events[4096];
                 while (::read(watch, events, sizeof events) > 0) {
                 }
@@ -481,13 +550,15 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
     }
     if (watch >= 0)
         ::close(watch);
-    if (timedOut)
+    if (timedOut || stopSignal)
         ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (job.outputToFile)
         follower.pump();
+    if (stopSignal)
+        return result;
 
     if (timedOut) {
         result.message = shown + " was stopped: it had not ended after " +
@@ -509,5 +580,7 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
     result.errorlevel = *levelValue;
     return result;
 }
+
+} // namespace
 
 } // namespace batch
