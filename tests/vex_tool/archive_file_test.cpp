@@ -12,7 +12,7 @@ Member stored(const std::string& name, const std::string& data) {
     Member m;
     m.name = name;
     m.method = 2;
-    m.packed.assign(data.begin(), data.end());
+    m.setPacked(std::vector<std::uint8_t>(data.begin(), data.end()));
     m.size = static_cast<std::uint32_t>(data.size());
     m.crc = vex::crc16Update(m.packed.data(), m.packed.size(), 0);
     m.date = 0x5994;
@@ -29,7 +29,7 @@ Archive sample() {
     b.path = "SUB\\";
     b.hasPath = true;
     b.comment = "member comment";
-    b.hostName = "a long host name.txt";
+    b.longName = "a long host name.txt";
     a.members.push_back(b);
     a.members.push_back(stored("EMPTY", ""));
     return a;
@@ -50,7 +50,7 @@ TEST(VexArchiveFile, RoundTripKeepsMembersCommentsPathsAndOtherRecords) {
     EXPECT_EQ(a.otherRecords[0].kind, 3);
     EXPECT_EQ(a.members[1].path, "SUB\\");
     EXPECT_EQ(a.members[1].comment, "member comment");
-    EXPECT_EQ(a.members[1].hostName, "a long host name.txt");
+    EXPECT_EQ(a.members[1].longName, "a long host name.txt");
     EXPECT_FALSE(a.members[0].hasPath);
     EXPECT_EQ(a.members[2].size, 0u);
     EXPECT_EQ(vextool::serializeArchive(a), bytes);

@@ -125,7 +125,8 @@ TEST_F(VexEndToEnd, CompressWithListFileThenTheTestListingCutsToExactlyTheMember
 
     const auto test = runDosLine(kVex + " t C:\\DOCS\\docs.vex > " + kListing);
     ASSERT_EQ(test.outcome, 0) << test.console;
-    const std::vector<std::string> expected = {"canci_~1.txt", "carta.txt", "numeros.txt", "inform~1.txt",
+    // Real names are shown where they fit the name column; the long ones by their aliases.
+    const std::vector<std::string> expected = {"canción.txt",  "carta.txt", "numeros.txt", "inform~1.txt",
                                                "inform~2.txt", "datos.bin", "vacio.dat"};
     const auto lines = listing();
     EXPECT_EQ(cutNames(lines, 5, 4), expected); // extract and print windows
@@ -153,22 +154,17 @@ TEST_F(VexEndToEnd, WholeDirectoryWithSubdirectoriesAndExtractWithAndWithoutPath
 
     const auto withPaths = runDosLine(kVex + " e /path C:\\DOCS\\docs.vex   C:\\DEST\\");
     ASSERT_EQ(withPaths.outcome, 0) << withPaths.console;
+    // Files come out under their real names; a directory under the name its stored path gives it.
     std::map<std::string, std::string> expected;
-    for (const auto& [rel, bytes] : files) {
-        std::string dos = dos::upper(rel);
-        if (rel.starts_with("informe"))
-            dos = rel.ends_with("2026.txt") ? "INFORM~1.TXT" : "INFORM~2.TXT";
-        if (rel.starts_with("SUB/otro"))
-            dos = "SUB/OTRODI~1/DOS.TXT";
-        expected[dos] = bytes;
-    }
+    for (const auto& [rel, bytes] : files)
+        expected[rel.starts_with("SUB/otro") ? "SUB/OTRODI~1/dos.txt" : rel] = bytes;
     EXPECT_EQ(tree(c / "DEST"), expected);
 
     const auto flat = runDosLine(kVex + " e C:\\DOCS\\docs.vex /wa C:\\FLAT\\");
     ASSERT_EQ(flat.outcome, 0) << flat.console;
     const auto got = tree(c / "FLAT");
     EXPECT_EQ(got.size(), files.size());
-    EXPECT_EQ(got.at("DOS.TXT"), numbers().substr(0, 5000));
+    EXPECT_EQ(got.at("dos.txt"), numbers().substr(0, 5000));
 }
 
 // Adding again replaces the member made from the same host file, also when its name or directory is an
@@ -187,10 +183,10 @@ TEST_F(VexEndToEnd, UpdatingKeepsEachAliasWithItsOwnHostFile) {
     ASSERT_EQ(runDosLine(kVex + " e /path C:\\DOCS\\docs.vex  C:\\DEST\\").outcome, 0);
     const auto got = tree(c / "DEST");
     EXPECT_EQ(got.size(), files.size() + 1);
-    EXPECT_EQ(got.at("INFORM~1.TXT"), "corregido\r\n");
-    EXPECT_EQ(got.at("INFORM~2.TXT"), "segundo informe largo\r\n");
-    EXPECT_EQ(got.at("SUB/OTRODI~1/DOS.TXT"), numbers().substr(0, 5000));
-    EXPECT_EQ(got.at("SUB/OTRODI~2/DOS.TXT"), "otro\r\n");
+    EXPECT_EQ(got.at("informe anual 2026.txt"), "corregido\r\n");
+    EXPECT_EQ(got.at("informe anual 2027.txt"), "segundo informe largo\r\n");
+    EXPECT_EQ(got.at("SUB/OTRODI~1/dos.txt"), numbers().substr(0, 5000));
+    EXPECT_EQ(got.at("SUB/OTRODI~2/dos.txt"), "otro\r\n");
 }
 
 TEST_F(VexEndToEnd, MoveDeletesTheSourcesOnlyAfterTheArchiveIsWritten) {
@@ -222,8 +218,8 @@ TEST_F(VexEndToEnd, MoveDeletesTheSourcesOnlyAfterTheArchiveIsWritten) {
     EXPECT_FALSE(fs::exists(c / "DOCS" / "carta.txt"));
     EXPECT_FALSE(fs::exists(c / "DOCS" / "datos.bin"));
     ASSERT_EQ(runDosLine(kVex + " e C:\\OUT\\movido.vex  C:\\BACK\\").outcome, 0);
-    EXPECT_EQ(qbtest::readFile(c / "BACK" / "DATOS.BIN"), pseudoRandom(20000, 7));
-    EXPECT_EQ(qbtest::readFile(c / "BACK" / "CARTA.TXT"), files[0].second);
+    EXPECT_EQ(qbtest::readFile(c / "BACK" / "datos.bin"), pseudoRandom(20000, 7));
+    EXPECT_EQ(qbtest::readFile(c / "BACK" / "carta.txt"), files[0].second);
 }
 
 TEST_F(VexEndToEnd, ExtractMarkedMembersAsksBeforeReplacingAFile) {
@@ -282,7 +278,7 @@ TEST_F(VexEndToEnd, ListShowsTheFieldsTheListWindowCuts) {
         return l.size() >= from ? l.substr(from - 1, to - from + 1) : std::string{};
     };
     const std::string& num = lines[7];
-    EXPECT_EQ(field(num, 1, 22), "NUMEROS.TXT           ");
+    EXPECT_EQ(field(num, 1, 22), "numeros.txt           ");
     const std::string size = std::to_string(numbers().size());
     EXPECT_EQ(field(num, 59, 66), std::string(8 - size.size(), ' ') + size);
     EXPECT_EQ(num[26], '-');

@@ -1,4 +1,5 @@
 #include "extractor/decoders/decoders.h"
+#include "extractor/decoders/method_decoders.h"
 #include "tools/codec/codec.h"
 
 #include <algorithm>
@@ -44,7 +45,11 @@ std::optional<DecodeOutcome> decodeStream(std::uint8_t method, ByteSource& packe
         sizeLimit == std::numeric_limits<std::size_t>::max() ? sizeLimit : sizeLimit + 1;
     DecodeOutcome outcome;
     std::vector<std::uint8_t> in(kInputPiece);
-    if (method == kMethodStored) {
+    const MethodDecoder decoder = decoderFor(method);
+    if (decoder.kind == MethodKind::Unsupported) {
+        return std::nullopt;
+    }
+    if (decoder.kind == MethodKind::Stored) {
         for (;;) {
             const std::ptrdiff_t n = packed.get(in);
             if (n < 0) {
@@ -62,19 +67,8 @@ std::optional<DecodeOutcome> decodeStream(std::uint8_t method, ByteSource& packe
             outcome.produced += take;
         }
     }
-    ResetCall reset = nullptr;
-    DecoderCall decode = nullptr;
-    if (method == kMethodLzw) {
-        reset = resetLzw;
-        decode = decodeLzw;
-    } else if (method == kMethodWindow) {
-        reset = resetWindow;
-        decode = decodeWindow;
-    } else {
-        return std::nullopt;
-    }
     std::vector<std::uint8_t> workArea(workAreaSize());
-    reset(workArea.data());
+    decoder.reset(workArea.data());
     std::vector<std::uint8_t> buf(kOutputPiece);
     std::size_t fill = 0;
     std::size_t inStart = 0, inEnd = 0; // unread input in in[inStart, inEnd)
@@ -103,8 +97,8 @@ std::optional<DecodeOutcome> decodeStream(std::uint8_t method, ByteSource& packe
         std::size_t produced = kOutputRoom;
         // Input is offered in whole pieces; "last" is known only once a read has found the end, which a
         // decoder that still holds bits of its final byte sees as an empty last block.
-        done = decode(in.data() + inStart, inCount, buf.data() + fill, produced, workArea.data(),
-                      last ? 1 : 0) == kDecodeComplete;
+        done = decoder.decode(in.data() + inStart, inCount, buf.data() + fill, produced, workArea.data(),
+                              last ? 1 : 0) == kDecodeComplete;
         inStart += inCount;
         fill += produced;
         if (!done && last && inCount == 0 && produced == 0) {

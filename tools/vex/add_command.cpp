@@ -1,228 +1,368 @@
+// vex a / vex m: add (or move) host files into an archive. The plan (which file becomes which member,
+// under which DOS name, in which order) is made first from the file listing; then the new archive is
+// written member by member, each file streamed through the encoder straight into it, and put in place
+// only when complete.
 #include "extractor/archive/archive_format.h"
-#include "extractor/output/crc16.h"
-#include "tools/vex/add_sources.h"
+#include "platform/dos/dos_world.h"
+#include "tools/standin/left_out_files.h"
+#include "tools/vex/dos_names.h"
 #include "tools/vex/member_codec.h"
 #include "tools/vex/member_namer.h"
 #include "tools/vex/vex_core.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
 
 namespace vextool {
 
 namespace {
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+struct FileIdHash {
+    std::size_t operator()(const FileId& f) const {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(f.ino) * 1000003u ^
+                                          static_cast<std::uint64_t>(f.dev));
+    }
+};
+
+// A member of the new archive: taken over from the old one, or made from a host file.
+struct Planned {
+    Member member;
+    fs::path source;        // empty for a member taken over
+    std::uint64_t size = 0; // the host file's size when planned (for sorting by size)
+    bool replaces = false;
+    std::optional<Member> previous; // the member a file replaces, kept when the file cannot be read
+};
+
+std::string relativeDirs(const std::vector<std::string>& dirs) {
+    std::string s;
+    for (const std::string& d : dirs)
+        s += d + "/";
+    return s;
 }
 
-void sortMembers(std::vector<Member>& members, char key) {
+void sortMembers(std::vector<Planned>& members, char key) {
     auto ext = [](const Member& m) {
         const auto d = m.name.find('.');
         return d == std::string::npos ? std::string{} : m.name.substr(d + 1);
     };
+    auto size = [](const Planned& p) { return p.source.empty() ? std::uint64_t{p.member.size} : p.size; };
     switch (key) {
     case 'n':
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.path + a.name < b.path + b.name; });
+        std::stable_sort(members.begin(), members.end(), [](const Planned& a, const Planned& b) {
+            return a.member.path + a.member.name < b.member.path + b.member.name;
+        });
         break;
     case 'e':
-        std::stable_sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
-            return std::make_pair(ext(a), a.name) < std::make_pair(ext(b), b.name);
+        std::stable_sort(members.begin(), members.end(), [&](const Planned& a, const Planned& b) {
+            return std::make_pair(ext(a.member), a.member.name) <
+                   std::make_pair(ext(b.member), b.member.name);
         });
         break;
     case 't':
-        std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-            return std::make_pair(a.date, a.time) < std::make_pair(b.date, b.time);
+        std::stable_sort(members.begin(), members.end(), [](const Planned& a, const Planned& b) {
+            return std::make_pair(a.member.date, a.member.time) <
+                   std::make_pair(b.member.date, b.member.time);
         });
         break;
     case 's':
         std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.size < b.size; });
+                         [&](const Planned& a, const Planned& b) { return size(a) < size(b); });
         break;
     default:
         break;
     }
 }
 
-bool encode(Member& m, std::span<const std::uint8_t> data, int forced) {
-    m.size = static_cast<std::uint32_t>(data.size());
-    m.crc = vex::crc16Update(data.data(), data.size(), 0);
-    std::optional<Packed> p =
-        forced == 0 ? packBest(data) : packWith(static_cast<std::uint8_t>(forced), data);
-    if (!p)
-        return false;
-    m.method = p->method;
-    m.packed = std::move(p->bytes);
-    return true;
+std::optional<std::string> readComment(Session& s, const std::string& arg) {
+    std::string why;
+    auto host = s.paths.existing(arg, why);
+    if (!host) {
+        fail(s, "comment file " + why);
+        return std::nullopt;
+    }
+    auto file = MappedFile::open(*host, why);
+    if (!file) {
+        fail(s, "comment file " + arg + " cannot be read (" + why + ")");
+        return std::nullopt;
+    }
+    std::string text(file->bytes().begin(), file->bytes().end());
+    while (!text.empty() && (text.back() == '\x1A' || text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
 }
 
-std::optional<std::string> readComment(dos::World& world, const std::string& dosPath, Console& c) {
-    auto host = world.toHostExisting(dosPath);
-    if (!host) {
-        fail(c, "comment file " + dosPath + ": " + errText(host.error()));
-        return std::nullopt;
+// The old member a host file replaces: the one of the same stored path whose real name is the file's
+// name; else one without a recorded real name whose DOS name is the file's name in any case (a member
+// added on DOS).
+std::size_t findExisting(const std::vector<Planned>& plan, std::size_t oldCount, const std::string& path,
+                         const std::string& hostName, const std::vector<bool>& claimed) {
+    for (std::size_t i = 0; i < oldCount; ++i) {
+        const Member& m = plan[i].member;
+        if (!claimed[i] && m.path == path &&
+            (m.longName.empty() ? m.name == hostName : m.longName == hostName))
+            return i;
     }
-    auto bytes = readHostFile(*host);
-    if (!bytes) {
-        fail(c, "comment file " + dosPath + " cannot be read");
-        return std::nullopt;
+    for (std::size_t i = 0; i < oldCount; ++i) {
+        const Member& m = plan[i].member;
+        if (!claimed[i] && m.path == path && m.longName.empty() && dos::equalsNoCase(m.name, hostName))
+            return i;
     }
-    std::string s(bytes->begin(), bytes->end());
-    while (!s.empty() && (s.back() == '\x1A' || s.back() == '\r' || s.back() == '\n'))
-        s.pop_back();
-    return s;
+    return oldCount;
 }
 
 } // namespace
 
-int addFiles(const Options& o, dos::World& world, Console& c) {
-    auto la = loadArchive(world, o.archive, false, c);
+int addFiles(const Options& o, Session& s) {
+    auto la = loadArchive(s, o.archive, false);
     if (!la)
         return 1;
-    std::error_code sizeError;
-    if (la->exists && fs::file_size(la->host, sizeError) == 0 && !sizeError)
+    if (la->exists && la->file->bytes().empty())
         la->read = ReadResult{}; // an empty file holds nothing to keep: it becomes the archive
     if (la->exists && !la->read.ok()) {
-        reportDamage(la->read, o.archive, c);
-        fail(c, o.archive + " is damaged or not an archive; it was left as it was");
+        reportDamage(la->read, o.archive, s);
+        fail(s, o.archive + " is damaged or not an archive; it was left as it was");
         return 1;
     }
-    auto specs = gatherNames(o, world, c);
+    auto specs = gatherNames(o, s);
     if (!specs)
         return 1;
-    Archive archive = std::move(la->read.archive);
-    bool incomplete = false;
-    std::vector<Source> sources;
-    for (const std::string& s : *specs)
-        if (!collectSpec(world, s, o.subdirectories, sources, c))
-            incomplete = true;
-
-    // Leave out the archive itself and files named twice.
-    std::vector<Source> unique;
-    for (Source& s : sources) {
-        if (la->exists && sameFile(s.host, la->host))
-            continue;
-        if (std::any_of(unique.begin(), unique.end(),
-                        [&](const Source& u) { return sameFile(u.host, s.host); }))
-            continue;
-        unique.push_back(std::move(s));
-    }
     if (specs->empty() && !o.comment) {
-        fail(c, "no files named");
+        fail(s, "no files named");
         return 1;
     }
-    if (!specs->empty() && unique.empty()) {
-        fail(c, "nothing to add");
+    bool incomplete = false;
+
+    // The files named, each once: (device, inode) pairs in a hash set. The archive itself and the
+    // self-extracting program being made never join.
+    std::unordered_set<FileId, FileIdHash> seen;
+    if (la->exists)
+        seen.insert({la->file->device(), la->file->inode()});
+    if (o.makeExe) {
+        struct stat st {};
+        if (::stat(exeNameFor(la->host).c_str(), &st) == 0)
+            seen.insert({st.st_dev, st.st_ino});
+    }
+    struct Source {
+        fs::path host;
+        std::vector<std::string> relDirs;
+        struct stat st;
+    };
+    std::vector<Source> sources;
+    for (const std::string& spec : *specs) {
+        for (const standin::LeftOutFile& l : standin::leftOutFiles(s.paths, spec, o.subdirectories)) {
+            fail(s, s.paths.shown(l.host) + " is " + l.reason + ", file left out");
+            incomplete = true;
+        }
+        std::string why;
+        auto found = s.paths.expand(spec, o.subdirectories, why);
+        if (!found) {
+            fail(s, why);
+            incomplete = true;
+            continue;
+        }
+        // In the order a DOS directory listing gives: by name without regard to case.
+        std::stable_sort(found->begin(), found->end(),
+                         [](const standin::FoundFile& a, const standin::FoundFile& b) {
+                             return dos::lower(a.relative) < dos::lower(b.relative);
+                         });
+        for (standin::FoundFile& f : *found) {
+            Source src{std::move(f.host), splitAt(f.relative, '/'), {}};
+            if (!src.relDirs.empty())
+                src.relDirs.pop_back(); // the file's own name
+            if (::stat(src.host.c_str(), &src.st) != 0 || !S_ISREG(src.st.st_mode)) {
+                fail(s, s.paths.shown(src.host) + " cannot be read, file left out");
+                incomplete = true;
+                continue;
+            }
+            if (!seen.insert({src.st.st_dev, src.st.st_ino}).second)
+                continue;
+            sources.push_back(std::move(src));
+        }
+    }
+    if (!specs->empty() && sources.empty()) {
+        fail(s, "nothing to add; the archive is unchanged");
         return 1;
     }
 
-    Namer namer(archive);
+    // The plan: the old members first, in their order; a file of the same real name replaces its member.
+    Archive& old = la->read.archive;
+    std::vector<Planned> plan;
+    for (Member& m : old.members)
+        plan.push_back({m, {}, 0, false, std::nullopt});
+    const std::size_t oldCount = plan.size();
+    std::vector<bool> claimed(oldCount, false);
+    Namer namer(old);
     std::vector<fs::path> stored;
-    for (const Source& s : unique) {
-        const std::string hostName = s.host.filename().string();
+    for (const Source& src : sources) {
+        const std::string hostName = src.host.filename().string();
         std::string path;
-        // The host path below the base, recorded with a member whose stored name or path is an alias.
-        std::string relHost = hostName;
-        bool dirAliased = false;
+        std::string hostDirs;
         if (o.storePaths) {
             std::vector<std::pair<std::string, std::string>> made;
-            path = namer.dirPath(s.relDirs, made);
+            path = namer.dirPath(src.relDirs, made);
             for (const auto& [host, alias] : made)
-                c.out << "Directory " << shown(host) << " stored as " << alias << "\r\n";
-            relHost.clear();
-            for (const std::string& d : s.relDirs) {
-                relHost += d + "/";
-                dirAliased = dirAliased || shortForm(d).empty();
-            }
-            relHost += hostName;
+                s.console.line("Directory " + host + " stored as " + alias);
+            for (std::size_t i = 0; i < src.relDirs.size(); ++i)
+                if (shortForm(src.relDirs[i]) != src.relDirs[i])
+                    hostDirs = relativeDirs(src.relDirs);
             if (path.size() > kMaxStoredPath) {
-                fail(c, s.host.string() + ": stored path longer than 79 characters, file left out");
+                fail(s, s.paths.shown(src.host) + ": stored path longer than 79 characters, file left out");
                 incomplete = true;
                 continue;
             }
         }
-        auto data = readHostFile(s.host);
-        if (!data) {
-            fail(c, s.host.string() + " cannot be read, file left out");
+        if (static_cast<std::uint64_t>(src.st.st_size) > vex::kMaxMemberSize) {
+            fail(s, s.paths.shown(src.host) + " is larger than 30,081,023 bytes, file left out");
             incomplete = true;
             continue;
         }
-        if (data->size() > vex::kMaxMemberSize) {
-            fail(c, s.host.string() + " is larger than 30,081,023 bytes, file left out");
-            incomplete = true;
-            continue;
-        }
-        std::string name = shortForm(hostName);
-        const bool nameAliased = name.empty();
-        auto existing = archive.members.end();
-        if (!nameAliased) {
-            existing = std::find_if(archive.members.begin(), archive.members.end(),
-                                    [&](const Member& m) { return m.path == path && m.name == name; });
-        } else {
-            existing = std::find_if(archive.members.begin(), archive.members.end(),
-                                    [&](const Member& m) { return m.path == path && m.hostName == relHost; });
-            name = existing != archive.members.end() ? existing->name : namer.fileAlias(hostName);
-        }
-        namer.reserve(name);
         Member m;
-        m.name = name;
         m.path = path;
         m.hasPath = o.storePaths;
-        if (nameAliased || dirAliased)
-            m.hostName = relHost;
-        struct stat sb {};
-        dosStamp(::stat(s.host.c_str(), &sb) == 0 ? sb.st_mtime : std::time(nullptr), m.date, m.time);
-        if (!encode(m, *data, o.method)) {
-            fail(c, s.host.string() + ": method " + std::to_string(o.method) +
-                        " does not verify, file left out");
-            incomplete = true;
+        m.hostDirs = hostDirs;
+        dosStamp(src.st.st_mtime, m.date, m.time);
+        const std::size_t existing = findExisting(plan, oldCount, path, hostName, claimed);
+        if (existing < oldCount) {
+            claimed[existing] = true;
+            Planned& p = plan[existing];
+            m.name = p.member.name;
+            m.comment = p.member.comment;
+            m.otherRecords = p.member.otherRecords;
+            m.longName = m.name != hostName ? hostName : std::string{};
+            p = {std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), true, p.member};
             continue;
         }
-        if (nameAliased)
-            c.out << "Long name " << shown(hostName) << " stored as " << name << "\r\n";
-        const bool replacing = existing != archive.members.end();
-        c.out << (replacing ? "Replacing " : "Adding    ") << shown(path + name) << "  "
-              << (m.size ? (m.packed.size() * 100 + m.size / 2) / m.size : 100) << "%\r\n";
-        if (replacing) {
-            m.comment = existing->comment;
-            m.otherRecords = existing->otherRecords;
-            *existing = std::move(m);
-        } else {
-            archive.members.push_back(std::move(m));
+        // The DOS form of the name when it is free, else an alias of its own: "a.txt" and "A.TXT" of one
+        // directory become A.TXT and A~1.TXT, each with its real name recorded.
+        std::string name = shortForm(hostName);
+        if (name.empty() || namer.taken(name)) {
+            name = namer.fileAlias(hostName);
+            s.console.line("Long name " + hostName + " stored as " + name);
         }
-        stored.push_back(s.host);
+        namer.reserve(name);
+        m.name = name;
+        m.longName = name != hostName ? hostName : std::string{};
+        plan.push_back(
+            {std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), false, std::nullopt});
     }
-    if (!specs->empty() && stored.empty()) {
-        fail(c, "nothing was added; the archive is unchanged");
-        return 1;
+    sortMembers(plan, o.sortKey);
+    for (std::size_t i = kMaxRecordEntry; i < plan.size(); ++i) {
+        const Member& m = plan[i].member;
+        if (m.hasPath || m.comment || !m.longName.empty() || !m.hostDirs.empty() || !m.otherRecords.empty()) {
+            fail(s, "member " + std::to_string(i + 1) + " (" + m.path + m.name +
+                        ") needs a record, which only the first 65,535 members can have; the archive is "
+                        "unchanged");
+            return 1;
+        }
     }
+
+    std::optional<std::string> comment = old.comment;
     if (o.comment) {
         if (o.comment->empty()) {
-            archive.comment.reset();
+            comment.reset();
         } else {
-            auto text = readComment(world, *o.comment, c);
-            if (!text)
+            comment = readComment(s, *o.comment);
+            if (!comment)
                 return 1;
-            archive.comment = *text;
         }
     }
-    sortMembers(archive.members, o.sortKey);
-    if (!saveArchive(*la, archive, o.archive, c))
+
+    std::string why;
+    auto writer = ArchiveWriter::create(la->host, why);
+    if (!writer) {
+        fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
         return 1;
-    if (o.makeExe && !makeExe(la->host, archive, c, o.archive))
+    }
+    const fs::path spillDir = la->host.parent_path();
+    std::size_t added = 0;
+    for (Planned& p : plan) {
+        if (p.source.empty()) {
+            if (!writer->copy(p.member, why)) {
+                fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
+                return 1;
+            }
+            continue;
+        }
+        const std::string shownName = p.member.path + p.member.name;
+        s.console.part((p.replaces ? "Replacing " : "Adding    ") + shownName);
+        std::string readWhy;
+        std::optional<EncodedFile> encoded;
+        const bool ok = writer->add(
+            p.member,
+            [&](int fd, int readFd, off_t at, Member& m, std::string& w) -> std::optional<std::uint32_t> {
+                standin::UniqueFd src(::open(p.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+                struct stat st {};
+                if (!src || ::fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                    readWhy = "cannot be read";
+                    return std::nullopt;
+                }
+                bool writeFailed = false;
+                encoded = encodeFileInto(src.get(), fd, readFd, at, o.method, spillDir, readWhy, writeFailed);
+                if (!encoded) {
+                    // A failed write (a full disk) ends the whole command; a file that cannot be read only
+                    // leaves itself out.
+                    if (writeFailed)
+                        w = readWhy;
+                    return std::nullopt;
+                }
+                m.method = encoded->method;
+                m.crc = encoded->crc;
+                m.size = encoded->size;
+                return encoded->packedSize;
+            },
+            why);
+        if (!ok) {
+            s.console.line("");
+            if (!why.empty()) {
+                fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
+                return 1;
+            }
+            incomplete = true;
+            if (p.previous) {
+                fail(s, s.paths.shown(p.source) + ": " + readWhy + "; the member was kept as it was");
+                if (!writer->copy(*p.previous, why)) {
+                    fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
+                    return 1;
+                }
+                continue;
+            }
+            fail(s, s.paths.shown(p.source) + ": " + readWhy + ", file left out");
+            continue;
+        }
+        const std::uint64_t pct =
+            encoded->size ? (std::uint64_t{encoded->packedSize} * 100 + encoded->size / 2) / encoded->size
+                          : 100;
+        s.console.line("  " + std::to_string(pct) + "%");
+        stored.push_back(p.source);
+        ++added;
+    }
+    if (!specs->empty() && added == 0) {
+        fail(s, "nothing was added; the archive is unchanged");
+        return 1;
+    }
+    if (!writer->finish(comment, old.otherRecords, why)) {
+        fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
+        return 1;
+    }
+    if (o.makeExe && !makeExe(la->host, s, o.archive))
         incomplete = true;
     if (o.command == 'm') {
-        for (const fs::path& p : stored) {
-            std::error_code ec;
-            if (!fs::remove(p, ec) || ec) {
-                fail(c, p.string() + " could not be deleted" + (ec ? " (" + ec.message() + ")" : ""));
-                incomplete = true;
-            }
+        for (const std::string& f : standin::removeMovedSources(stored)) {
+            fail(s, f);
+            incomplete = true;
         }
     }
-    c.out << stored.size() << " file(s) " << (o.command == 'm' ? "moved" : "added") << ".\r\n";
+    s.console.line(std::to_string(added) + " file(s) " + (o.command == 'm' ? "moved" : "added") + ".");
     return incomplete ? 1 : 0;
 }
 

@@ -85,8 +85,7 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
         const std::size_t dataStart = pos + vex::kEntryHeaderSize;
         const std::size_t available = bytes.size() - dataStart;
         const std::size_t take = h.packedSize <= available ? h.packedSize : available;
-        m.packed.assign(bytes.begin() + static_cast<std::ptrdiff_t>(dataStart),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(dataStart + take));
+        m.packed = bytes.subspan(dataStart, take);
         r.archive.members.push_back(std::move(m));
         if (take < h.packedSize) {
             r.damage.push_back({dataStart, "member " + r.archive.members.back().name + " is cut short"});
@@ -140,8 +139,18 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
                 r.damage.push_back({pos, "stored path of " + m->name + " is too long"});
             m->path = text(data, rh.length);
             m->hasPath = true;
-        } else if (rh.kind == kKindHostName && m) {
-            m->hostName = text(data, rh.length);
+        } else if (rh.kind == vex::kExtLongName && m) {
+            // Archives of earlier versions kept the host directories in this record too.
+            std::string name = text(data, rh.length);
+            const auto slash = name.rfind('/');
+            if (slash != std::string::npos) {
+                if (m->hostDirs.empty())
+                    m->hostDirs = name.substr(0, slash + 1);
+                name = name.substr(slash + 1);
+            }
+            m->longName = name;
+        } else if (rh.kind == kKindHostDirs && m) {
+            m->hostDirs = text(data, rh.length);
         } else {
             OpaqueRecord o{rh.kind, std::vector<std::uint8_t>(data, data + rh.length)};
             (m ? m->otherRecords : r.archive.otherRecords).push_back(std::move(o));
@@ -151,39 +160,63 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
     return r;
 }
 
-std::vector<std::uint8_t> serializeArchive(const Archive& archive) {
-    std::vector<std::uint8_t> out;
-    for (const Member& m : archive.members) {
-        vex::EntryHeader h;
-        h.method = m.method;
-        vex::setEntryName(h, m.name);
-        h.packedSize = static_cast<std::uint32_t>(m.packed.size());
-        h.date = m.date;
-        h.time = m.time;
-        h.crc = m.crc;
-        h.size = m.size;
-        const auto hb = vex::serializeEntryHeader(h);
-        out.insert(out.end(), hb.begin(), hb.end());
-        out.insert(out.end(), m.packed.begin(), m.packed.end());
-    }
-    out.insert(out.end(), vex::kEndMarkerBytes.begin(), vex::kEndMarkerBytes.end());
+void Member::setPacked(std::vector<std::uint8_t> bytes) {
+    auto store = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    packed = std::span<const std::uint8_t>(*store);
+    packedStore = std::move(store);
+}
+
+std::vector<std::uint8_t> headerBytes(const Member& m, std::uint32_t packedSize) {
+    vex::EntryHeader h;
+    h.method = m.method;
+    vex::setEntryName(h, m.name);
+    h.packedSize = packedSize;
+    h.date = m.date;
+    h.time = m.time;
+    h.crc = m.crc;
+    h.size = m.size;
+    const auto hb = vex::serializeEntryHeader(h);
+    return std::vector<std::uint8_t>(hb.begin(), hb.end());
+}
+
+std::optional<std::vector<std::uint8_t>> trailerBytes(const Archive& archive) {
+    std::vector<std::uint8_t> out(vex::kEndMarkerBytes.begin(), vex::kEndMarkerBytes.end());
     for (const OpaqueRecord& o : archive.otherRecords)
         writeRecord(out, o.kind, 0, o.data.data(), o.data.size());
     if (archive.comment)
         writeRecord(out, vex::kExtComment, 0, *archive.comment);
     for (std::size_t i = 0; i < archive.members.size(); ++i) {
         const Member& m = archive.members[i];
+        if (!m.hasRecords())
+            continue;
+        if (i + 1 > kMaxRecordEntry)
+            return std::nullopt;
         const auto entry = static_cast<std::uint16_t>(i + 1);
         for (const OpaqueRecord& o : m.otherRecords)
             writeRecord(out, o.kind, entry, o.data.data(), o.data.size());
-        if (!m.hostName.empty())
-            writeRecord(out, kKindHostName, entry, m.hostName);
+        if (!m.longName.empty())
+            writeRecord(out, vex::kExtLongName, entry, m.longName);
+        if (!m.hostDirs.empty())
+            writeRecord(out, kKindHostDirs, entry, m.hostDirs);
         if (m.comment)
             writeRecord(out, vex::kExtComment, entry, *m.comment);
         if (m.hasPath)
             writeRecord(out, vex::kExtPath, entry, m.path);
     }
     out.insert(out.end(), vex::kExtTerminatorBytes.begin(), vex::kExtTerminatorBytes.end());
+    return out;
+}
+
+std::vector<std::uint8_t> serializeArchive(const Archive& archive) {
+    std::vector<std::uint8_t> out;
+    for (const Member& m : archive.members) {
+        const auto hb = headerBytes(m, static_cast<std::uint32_t>(m.packed.size()));
+        out.insert(out.end(), hb.begin(), hb.end());
+        out.insert(out.end(), m.packed.begin(), m.packed.end());
+    }
+    auto trailer = trailerBytes(archive);
+    if (trailer)
+        out.insert(out.end(), trailer->begin(), trailer->end());
     return out;
 }
 

@@ -5,6 +5,7 @@
 // the self-extractor reads.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,10 +13,13 @@
 
 namespace vextool {
 
-// Our own record kind: the host name a member was added from when it needed a short alias. The extractor
-// passes over kinds 3 and above.
-inline constexpr std::uint8_t kKindHostName = 4;
+// Our own record kind: the host names of the directories of a member's stored path ("/" after each),
+// written when a directory needed a short alias, so that extraction and a later update find the real
+// directories again. Extractors pass over kinds they do not know.
+inline constexpr std::uint8_t kKindHostDirs = 0x80;
 inline constexpr std::size_t kMaxStoredPath = 79;
+// Extended records name their member by a 16-bit entry number: members past this one can carry none.
+inline constexpr std::size_t kMaxRecordEntry = 0xFFFF;
 
 // A record of a kind this program does not interpret, kept so that an update does not lose it.
 struct OpaqueRecord {
@@ -30,12 +34,22 @@ struct Member {
     std::uint16_t time = 0;
     std::uint16_t crc = 0;
     std::uint32_t size = 0;
-    std::vector<std::uint8_t> packed;
+    // The compressed data: a view into the archive file read, or into packedStore.
+    std::span<const std::uint8_t> packed;
+    std::shared_ptr<const std::vector<std::uint8_t>> packedStore;
     std::string path;     // stored path ("" or ending in "\"), bytes as stored
     bool hasPath = false; // a stored-path record exists (possibly empty)
     std::optional<std::string> comment;
-    std::string hostName; // long host name this member was added from ("" when none was recorded)
+    std::string longName; // the real host name (UTF-8) when the header holds an alias; "" when none
+    std::string hostDirs; // host names of the stored path's directories when one was aliased; "" when none
     std::vector<OpaqueRecord> otherRecords;
+
+    // Gives the member its own copy of compressed data.
+    void setPacked(std::vector<std::uint8_t> bytes);
+    // True when the member carries an extended record.
+    bool hasRecords() const {
+        return hasPath || comment || !longName.empty() || !hostDirs.empty() || !otherRecords.empty();
+    }
 };
 
 struct Archive {
@@ -61,7 +75,14 @@ struct ReadResult {
 // with the list of damaged places.
 ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start = 0);
 
+// The 29-byte header of a member with packedSize bytes of compressed data.
+std::vector<std::uint8_t> headerBytes(const Member& m, std::uint32_t packedSize);
+// What follows the last member: the end marker, the extended records in ascending entry order and the
+// terminator. Nothing when a member past entry 65,535 carries a record (its number cannot be written).
+std::optional<std::vector<std::uint8_t>> trailerBytes(const Archive& archive);
+
 // The archive as bytes: entries, end marker, extended records in ascending entry order, terminator.
+// The archive must have no record past entry 65,535 (trailerBytes).
 std::vector<std::uint8_t> serializeArchive(const Archive& archive);
 
 } // namespace vextool

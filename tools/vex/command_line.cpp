@@ -1,73 +1,124 @@
+#include "tools/standin/command_line.h"
 #include "tools/vex/vex_core.h"
 #include "tools/vex/vex_tool.h"
 
+#include <filesystem>
+
 namespace vextool {
 
+namespace {
+
+const standin::ParseSpec& switchTable() {
+    static const standin::ParseSpec spec = [] {
+        standin::ParseSpec p;
+        using standin::SwitchArg;
+        for (const char* name : {"sec", "p", "i", "exe", "wa", "path", "sn", "se", "st", "ss", "ns"})
+            p.switches.push_back({name, SwitchArg::None, false});
+        for (const char* name : {"g=", "z=", "m="})
+            p.switches.push_back({name, SwitchArg::Glued, false});
+        p.listMarkers = "@";
+        p.exclusionSwitch = false;
+        p.slashStartsSwitch = false; // words are rewritten to "-" below where "/" starts a switch
+        return p;
+    }();
+    return spec;
+}
+
+// In the DOS world every word with "/" in front is a switch. At a host shell "/" also starts absolute
+// paths, so there a word counts as a switch only when it is one of the table's and no such path exists.
+std::string switchForm(const std::string& word, bool inDos) {
+    if (word.size() < 2 || word[0] != '/')
+        return word;
+    if (!inDos) {
+        const std::string lower = lowerAscii(word.substr(1));
+        bool known = false;
+        for (const standin::SwitchSpec& sw : switchTable().switches)
+            known =
+                known || (sw.arg == standin::SwitchArg::None ? lower == sw.name : lower.starts_with(sw.name));
+        std::error_code ec;
+        if (!known || std::filesystem::exists(word, ec))
+            return word;
+    }
+    return "-" + word.substr(1);
+}
+
+} // namespace
+
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    return parseCommandLine(args, true);
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool inDos) {
     ParseResult r;
     if (args.empty())
         return r;
     const std::string cmd = lowerAscii(args[0]);
     if (cmd == "/?" || cmd == "-h" || cmd == "--help" || cmd == "/h")
         return r;
-    if (cmd.size() != 1 || std::string_view("amdetlpc").find(cmd[0]) == std::string_view::npos) {
-        r.error = "unknown command \"" + args[0] + "\"";
+    std::vector<std::string> words;
+    for (const std::string& a : args)
+        words.push_back(switchForm(a, inDos));
+    const standin::ParseOutcome parsed = standin::parseCommandLine(words, switchTable());
+    if (!parsed.line) {
+        r.error = parsed.error;
+        return r;
+    }
+    const standin::CommandLine& line = *parsed.line;
+    if (line.help)
+        return r;
+    if (line.version) {
+        r.version = true;
+        return r;
+    }
+    if (line.words.empty() || line.words[0].size() != 1 ||
+        std::string_view("amdetlpc").find(lowerAscii(line.words[0])[0]) == std::string_view::npos) {
+        r.error = "unknown command \"" + (line.words.empty() ? args[0] : line.words[0]) + "\"";
         return r;
     }
     Options o;
-    o.command = cmd[0];
-    bool haveArchive = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.empty())
-            continue;
-        if (a[0] == '/') {
-            const std::string s = lowerAscii(a);
-            if (s.starts_with("/g=")) {
-                o.password = true;
-            } else if (s == "/sec") {
-                // Accepted for the callers that send it; this archiver writes no security envelope.
-            } else if (s == "/p") {
-                o.storePaths = true;
-            } else if (s == "/i") {
-                o.subdirectories = true;
-            } else if (s == "/exe") {
-                o.makeExe = true;
-            } else if (s == "/wa") {
-                o.overwrite = true;
-            } else if (s == "/path") {
-                o.usePaths = true;
-            } else if (s == "/sn" || s == "/se" || s == "/st" || s == "/ss") {
-                o.sortKey = s[2];
-            } else if (s == "/ns") {
-                o.sortKey = 0;
-            } else if (s.starts_with("/z=")) {
-                o.comment = a.substr(3);
-            } else if (s == "/m=2" || s == "/m=10" || s == "/m=11") {
-                o.method = std::stoi(s.substr(3));
-            } else {
-                r.error = "unknown switch " + a;
-                return r;
-            }
-        } else if (a[0] == '@') {
-            if (a.size() == 1) {
-                r.error = "a list file must follow \"@\" without a blank";
-                return r;
-            }
-            o.listFiles.push_back(a.substr(1));
-        } else if (!haveArchive) {
-            o.archive = a;
-            haveArchive = true;
-        } else if (o.command == 'e' && (a.back() == '\\' || a.find(':') != std::string::npos)) {
-            // A member name never holds a drive or ends in "\\": this is the target directory.
-            o.target = a;
-        } else {
-            o.names.push_back(a);
-        }
-    }
-    if (!haveArchive) {
+    o.command = lowerAscii(line.words[0])[0];
+    if (line.words.size() < 2) {
         r.error = "no archive named";
         return r;
+    }
+    o.archive = line.words[1];
+    for (std::size_t i = 2; i < line.words.size(); ++i) {
+        const std::string& a = line.words[i];
+        if (o.command == 'e' && (standin::looksLikeDirectory(a) || a.find(':') != std::string::npos))
+            o.target = a; // a member name never holds a drive or ends in "\": this is the target directory
+        else
+            o.names.push_back(a);
+    }
+    o.listFiles = line.listFiles;
+    for (const standin::Switch& sw : line.switches) {
+        const std::string n = lowerAscii(sw.name);
+        if (n == "g=") {
+            o.password = true;
+        } else if (n == "sec") {
+            // Accepted for the callers that send it; this archiver writes no security envelope.
+        } else if (n == "p") {
+            o.storePaths = true;
+        } else if (n == "i") {
+            o.subdirectories = true;
+        } else if (n == "exe") {
+            o.makeExe = true;
+        } else if (n == "wa") {
+            o.overwrite = true;
+        } else if (n == "path") {
+            o.usePaths = true;
+        } else if (n == "sn" || n == "se" || n == "st" || n == "ss") {
+            o.sortKey = n[1];
+        } else if (n == "ns") {
+            o.sortKey = 0;
+        } else if (n == "z=") {
+            o.comment = sw.value;
+        } else if (n == "m=") {
+            if (sw.value != "2" && sw.value != "10" && sw.value != "11") {
+                r.error = "unknown switch /m=" + sw.value + " (methods are 2, 10 and 11)";
+                return r;
+            }
+            o.method = std::stoi(sw.value);
+        }
     }
     r.options = std::move(o);
     return r;
@@ -119,7 +170,7 @@ std::vector<std::string> usageText() {
     };
 }
 
-int runCommand(const Options& o, dos::World& world, Console& c) {
+int runCommand(const Options& o, Session& c) {
     if (o.password) {
         fail(c, "passwords are not supported: the Vex archive format has no encryption; nothing was done");
         return 1;
@@ -127,19 +178,19 @@ int runCommand(const Options& o, dos::World& world, Console& c) {
     switch (o.command) {
     case 'a':
     case 'm':
-        return addFiles(o, world, c);
+        return addFiles(o, c);
     case 'd':
-        return deleteMembers(o, world, c);
+        return deleteMembers(o, c);
     case 'e':
-        return extractMembers(o, world, c);
+        return extractMembers(o, c);
     case 't':
-        return testArchive(o, world, c);
+        return testArchive(o, c);
     case 'l':
-        return listArchive(o, world, c);
+        return listArchive(o, c);
     case 'p':
-        return printMembers(o, world, c);
+        return printMembers(o, c);
     case 'c':
-        return convertToExe(o, world, c);
+        return convertToExe(o, c);
     default:
         fail(c, "unknown command");
         return 1;

@@ -1,14 +1,14 @@
+// vex c /exe, and the /exe switch of vex a and vex m: the self-extracting program beside an archive, the
+// extractor stub with the archive appended.
+#include "extractor/archive/archive_start.h"
 #include "tools/sfx/vex_self_extracting.h"
 #include "tools/vex/vex_core.h"
+
+#include <sys/stat.h>
 
 namespace vextool {
 
 namespace {
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
 
 // The self-extractor program: the stub beside this program, else the stub part of a self-extracting
 // distribution file beside it.
@@ -20,11 +20,18 @@ std::optional<std::vector<std::uint8_t>> findStub(std::string& why) {
         return std::nullopt;
     }
     const fs::path dir = self.parent_path();
+    const auto read = [&](const char* name) -> std::optional<std::vector<std::uint8_t>> {
+        std::string ignored;
+        auto f = MappedFile::open(dir / name, ignored);
+        if (!f)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(f->bytes().begin(), f->bytes().end());
+    };
     for (const char* name : {"vex251-stub", "VEX251-STUB"})
-        if (auto bytes = readHostFile(dir / name); bytes && vex::findArchiveStartField(*bytes) >= 0)
+        if (auto bytes = read(name); bytes && vex::findArchiveStartField(*bytes) >= 0)
             return bytes;
     for (const char* name : {"VEX251.EXE", "vex251.exe", "vex251"}) {
-        auto bytes = readHostFile(dir / name);
+        auto bytes = read(name);
         std::uint32_t start = 0;
         if (bytes && vex::readArchiveStart(*bytes, start)) {
             if (start > 0 && start <= bytes->size())
@@ -46,48 +53,48 @@ fs::path exeNameFor(const fs::path& archive) {
     return out;
 }
 
-bool makeExe(const fs::path& archiveHost, const Archive& archive, Console& c, const std::string& dosPath) {
+bool makeExe(const fs::path& archiveHost, Session& s, const std::string& arg) {
     std::string why;
     auto stub = findStub(why);
     if (!stub) {
-        fail(c, why);
+        fail(s, why);
+        return false;
+    }
+    auto archive = MappedFile::open(archiveHost, why);
+    if (!archive) {
+        fail(s, arg + " cannot be read (" + why + ")");
         return false;
     }
     const fs::path out = exeNameFor(archiveHost);
-    const fs::path stubTmp = tempBeside(out).string() + "-stub";
-    if (!writeHostFile(stubTmp, *stub, why, false)) {
-        fail(c, "cannot write " + out.string() + " (" + why + ")");
+    if (!sfx::makeSelfExtracting(std::move(*stub), vex::kArchiveStartSignature, archive->bytes(), out,
+                                 &why)) {
+        fail(s, "cannot make the self-extracting program for " + arg + " (" + why + ")");
         return false;
     }
-    const bool ok = vex::makeSelfExtracting(stubTmp, serializeArchive(archive), out, &why);
-    std::error_code ec;
-    fs::remove(stubTmp, ec);
-    if (!ok) {
-        fail(c, "cannot make the self-extracting program for " + dosPath + " (" + why + ")");
-        return false;
-    }
-    c.out << "Self-extracting program " << shown(out.filename().string()) << " written.\r\n";
+    s.console.line("Self-extracting program " + out.filename().string() + " written.");
     return true;
 }
 
-int convertToExe(const Options& o, dos::World& world, Console& c) {
+int convertToExe(const Options& o, Session& s) {
     if (!o.makeExe) {
-        fail(c, "the c command needs /exe");
+        fail(s, "the c command needs /exe");
         return 1;
     }
-    auto la = loadArchive(world, o.archive, true, c);
+    auto la = loadArchive(s, o.archive, true);
     if (!la)
         return 1;
     if (!la->read.ok()) {
-        reportDamage(la->read, o.archive, c);
-        fail(c, o.archive + " is damaged; no self-extracting program made");
+        reportDamage(la->read, o.archive, s);
+        fail(s, o.archive + " is damaged; no self-extracting program made");
         return 1;
     }
-    if (sameFile(exeNameFor(la->host), la->host)) {
-        fail(c, o.archive + " is a self-extracting program already");
+    struct stat st {};
+    if (::stat(exeNameFor(la->host).c_str(), &st) == 0 && st.st_dev == la->file->device() &&
+        st.st_ino == la->file->inode()) {
+        fail(s, o.archive + " is a self-extracting program already");
         return 1;
     }
-    return makeExe(la->host, la->read.archive, c, o.archive) ? 0 : 1;
+    return makeExe(la->host, s, o.archive) ? 0 : 1;
 }
 
 } // namespace vextool

@@ -1,5 +1,8 @@
 #include "tools/vex/listings.h"
 
+#include "tools/standin/names.h"
+#include "tools/vex/vex_core.h"
+
 #include <cstdio>
 
 namespace vextool {
@@ -8,9 +11,11 @@ namespace {
 
 constexpr const char* kBanner = "Vex archiver 2.51";
 
+// Pads to a width in characters (names are UTF-8 here; the console writes them in Windows-1252).
 std::string padRight(std::string s, std::size_t width) {
-    if (s.size() < width)
-        s.append(width - s.size(), ' ');
+    const std::size_t chars = standin::characterCount(s);
+    if (chars < width)
+        s.append(width - chars, ' ');
     return s;
 }
 
@@ -69,13 +74,14 @@ std::vector<std::string> testListing(const std::string& archiveName, const Archi
     lines.push_back("------- ------------ ------ --------- ---------- ---- -------- -------- ----");
     int failures = 0;
     unsigned long long total = 0;
+    const std::vector<std::string> shown = shownNames(archive, 12, false);
     for (std::size_t i = 0; i < archive.members.size(); ++i) {
         const Member& m = archive.members[i];
         const MemberCheck c = i < checks.size() ? checks[i] : MemberCheck{};
         if (!c.ok)
             ++failures;
         total += m.size;
-        std::string line = padRight(c.status, 8) + padRight(m.name, 12) + " " +
+        std::string line = padRight(c.status, 8) + padRight(shown[i], 12) + " " +
                            padRight(methodText(m.method), 6) + " " + padLeft(std::to_string(m.size), 9) +
                            " " + padLeft(std::to_string(m.packed.size()), 10) + " " + hex4(m.crc) + " " +
                            formatDosDate(m.date) + " " + formatDosTime(m.time);
@@ -102,11 +108,12 @@ std::vector<std::string> contentsListing(const std::string& archiveName, const A
     lines.push_back("                        dd-mm-yy hh:mm:ss     bytes         bytes");
     lines.push_back("----------------------  -------- -------- --------- ---- -------- ------ ----");
     unsigned long long total = 0, packed = 0;
-    for (const Member& m : archive.members) {
+    const std::vector<std::string> shown = shownNames(archive, 22, true);
+    for (std::size_t i = 0; i < archive.members.size(); ++i) {
+        const Member& m = archive.members[i];
         total += m.size;
         packed += m.packed.size();
-        const std::string shown = m.path.size() + m.name.size() <= 22 ? m.path + m.name : m.name;
-        lines.push_back(padRight(shown, 22) + "  " + formatDosDate(m.date) + " " + formatDosTime(m.time) +
+        lines.push_back(padRight(shown[i], 22) + "  " + formatDosDate(m.date) + " " + formatDosTime(m.time) +
                         " " + padLeft(std::to_string(m.packed.size()), 9) + " " + ratio(m) + "  " +
                         padLeft(std::to_string(m.size), 8) + " " + padRight(methodText(m.method), 6) + " " +
                         hex4(m.crc));

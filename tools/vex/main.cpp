@@ -1,6 +1,9 @@
-// vex: the Vex archiver. Takes DOS paths, resolved through the DOS world of QUILLBOX_HOME with the DOS
-// current directory taken from the host working directory.
-#include "platform/dos/dos_world.h"
+// vex: the Vex archiver. Started by C:\COMMAND.COM (QUILLBOX_IN_DOS=1) it takes DOS paths, resolved
+// through the DOS world of QUILLBOX_HOME with the DOS current directory taken from the host working
+// directory; started from a host shell it takes host paths.
+#include "tools/standin/console.h"
+#include "tools/standin/dos_paths.h"
+#include "tools/vex/vex_core.h"
 #include "tools/vex/vex_tool.h"
 
 #include <iostream>
@@ -9,26 +12,30 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    const bool inDos = standin::startedInDos();
+    standin::Console console("vex", std::cout, std::cerr, standin::consoleTextFromEnvironment());
     std::vector<std::string> args(argv + 1, argv + argc);
-    const vextool::ParseResult parsed = vextool::parseCommandLine(args);
-    if (!parsed.options) {
-        for (const std::string& line : vextool::usageText())
-            (parsed.error.empty() ? std::cout : std::cerr) << line << "\r\n";
-        if (!parsed.error.empty()) {
-            std::cerr << "vex: " << parsed.error << "\r\n";
-            return 1;
-        }
+    const vextool::ParseResult parsed = vextool::parseCommandLine(args, inDos);
+    if (parsed.version) {
+        console.line(vextool::kVersionLine);
         return 0;
     }
+    if (!parsed.options) {
+        if (parsed.error.empty()) {
+            console.lines(vextool::usageText());
+            return 0;
+        }
+        for (const std::string& line : vextool::usageText())
+            console.note(line);
+        console.error(parsed.error);
+        return 1;
+    }
     try {
-        dos::World world = dos::World::open();
-        world.adoptHostCwd();
-        vextool::Console console{std::cout, std::cerr, std::cin};
-        const int rc = vextool::runCommand(*parsed.options, world, console);
-        std::cout.flush();
-        return rc;
+        const standin::Paths paths = standin::Paths::fromEnvironment();
+        vextool::Session session{paths, console};
+        return vextool::runCommand(*parsed.options, session);
     } catch (const std::exception& e) {
-        std::cerr << "vex: " << e.what() << "\r\n";
+        console.error(e.what());
         return 1;
     }
 }

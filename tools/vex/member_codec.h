@@ -1,8 +1,12 @@
 #pragma once
-// Compression of one member: the smallest method that verifies (or a forced one), and expansion.
+// Compression of one member: the smallest method that verifies (or a forced one), in memory or streamed
+// from a host file into the archive being written.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vextool {
@@ -16,8 +20,24 @@ struct Packed {
 Packed packBest(std::span<const std::uint8_t> data);
 // The data in the given method (2, 10 or 11); nothing when that method does not give the data back.
 std::optional<Packed> packWith(std::uint8_t method, std::span<const std::uint8_t> data);
-// The expanded data (at most sizeLimit + 1 bytes); nothing for a method this program cannot expand.
-std::optional<std::vector<std::uint8_t>> unpack(std::uint8_t method, std::span<const std::uint8_t> packed,
-                                                std::size_t sizeLimit);
+
+// What encodeFileInto wrote.
+struct EncodedFile {
+    std::uint8_t method = 2;
+    std::uint32_t packedSize = 0;
+    std::uint16_t crc = 0;
+    std::uint32_t size = 0;
+};
+
+// Encodes the open host file srcFd into outFd from offset at, streaming: the smallest of methods 10 and
+// 11 that is smaller than the file and decodes back to it (checked against the file), else the file
+// stored; with forced (2, 10 or 11) that method, which must verify. Temporary data (the method 11
+// symbols, the method 10 candidate) go to unnamed files in spillDir. Nothing, with why, when the file
+// cannot be read, is larger than a member can be, or the forced method does not verify; writeFailed is
+// then set when the failure was in writing (the archive or a temporary file: a full disk), not in the file.
+// outReadFd reads outFd's file back (for the check).
+std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, off_t at, int forced,
+                                          const std::filesystem::path& spillDir, std::string& why,
+                                          bool& writeFailed);
 
 } // namespace vextool

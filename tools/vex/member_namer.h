@@ -1,7 +1,8 @@
 #pragma once
 // Short DOS names for new members and stored-path directories. File aliases are unique within the
 // archive; a directory alias is unique within its parent, and a host directory keeps the alias it got
-// before: the host names recorded with aliased members tell which host directory each alias stands for.
+// before: the host directory names recorded with members tell which host directory each alias stands for
+// (a directory stored without an alias is its own upper-case name).
 #include "tools/vex/archive_file.h"
 #include "tools/vex/dos_names.h"
 
@@ -21,21 +22,18 @@ public:
         for (const Member& m : a.members) {
             names_.insert(m.name);
             const std::vector<std::string> dosDirs = splitAt(m.path, '\\');
-            std::vector<std::string> hostDirs = splitAt(m.hostName, '/');
-            if (!hostDirs.empty())
-                hostDirs.pop_back(); // the file's own name
-            const bool hostKnown = hostDirs.size() == dosDirs.size();
+            const std::vector<std::string> hostDirs = splitAt(m.hostDirs, '/');
+            const bool hostKnown = !m.hostDirs.empty() && hostDirs.size() == dosDirs.size();
             std::string dosParent, hostKey;
             for (std::size_t i = 0; i < dosDirs.size(); ++i) {
                 taken_[dosParent].insert(dosDirs[i]);
                 dosParent += dosDirs[i] + "\\";
-                if (hostKnown) {
-                    hostKey += "/" + hostDirs[i];
-                    dirs_.emplace(hostKey, dosParent);
-                }
+                hostKey += "/" + (hostKnown ? hostDirs[i] : dosDirs[i]);
+                dirs_.emplace(hostKey, dosParent);
             }
         }
     }
+    bool taken(const std::string& name) const { return names_.count(name) > 0; }
     // The stored path ("" or ending in "\\") for a file in the host directories hostDirs below the base;
     // newly made directory aliases are added to made.
     std::string dirPath(const std::vector<std::string>& hostDirs,

@@ -1,26 +1,42 @@
+// vex p: the bytes of the members named, on standard output.
+#include "tools/codec/codec.h"
 #include "tools/vex/vex_core.h"
 
-#include <iostream>
+#include <ostream>
 
 namespace vextool {
 
-int printMembers(const Options& o, dos::World& world, Console& c) {
-    auto opened = openMembers(o, world, c);
+namespace {
+
+class ConsoleSink : public vex::codec::ByteSink {
+public:
+    explicit ConsoleSink(standin::Console& c) : c_(c) {}
+    bool put(std::span<const std::uint8_t> bytes) override {
+        c_.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return true;
+    }
+
+private:
+    standin::Console& c_;
+};
+
+} // namespace
+
+int printMembers(const Options& o, Session& s) {
+    auto opened = openMembers(o, s);
     if (!opened)
         return 1;
     bool failed = opened->failed;
     const Archive& a = opened->archive.read.archive;
+    ConsoleSink out(s.console);
     for (std::size_t i : opened->picked) {
         std::string why;
-        auto data = expand(a.members[i], why);
-        if (!data) {
-            fail(c, a.members[i].path + a.members[i].name + ": " + why);
+        if (!expandInto(a.members[i], out, why)) {
+            fail(s, a.members[i].path + a.members[i].name + ": " + why);
             failed = true;
-            continue;
         }
-        c.out.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
     }
-    c.out.flush();
+    s.console.out().flush();
     return failed ? 1 : 0;
 }
 

@@ -1,11 +1,22 @@
+// vex t: every member expanded and checked against its CRC, the results as the test listing.
+#include "tools/codec/codec.h"
 #include "tools/vex/dos_names.h"
 #include "tools/vex/listings.h"
 #include "tools/vex/vex_core.h"
 
 namespace vextool {
 
-int testArchive(const Options& o, dos::World& world, Console& c) {
-    auto la = loadArchive(world, o.archive, true, c);
+namespace {
+
+class DiscardSink : public vex::codec::ByteSink {
+public:
+    bool put(std::span<const std::uint8_t>) override { return true; }
+};
+
+} // namespace
+
+int testArchive(const Options& o, Session& s) {
+    auto la = loadArchive(s, o.archive, true);
     if (!la)
         return 1;
     const Archive& a = la->read.archive;
@@ -14,19 +25,20 @@ int testArchive(const Options& o, dos::World& world, Console& c) {
     for (const Member& m : a.members) {
         std::string why;
         MemberCheck mc;
+        DiscardSink discard;
         if (!isSafeMemberName(m.name) || !isSafeStoredPath(m.path)) {
             mc = {false, "BADNAME"};
-        } else if (expand(m, why)) {
+        } else if (expandInto(m, discard, why)) {
             mc = {true, "OK"};
         } else {
             mc = {false, m.method == 2 || m.method == 10 || m.method == 11 ? "BAD CRC" : "METHOD?"};
-            fail(c, m.path + m.name + ": " + why);
+            fail(s, m.path + m.name + ": " + why);
         }
         failed = failed || !mc.ok;
         checks.push_back(mc);
     }
-    writeLines(c.out, testListing(o.archive, a, checks, static_cast<int>(la->read.damage.size())));
-    reportDamage(la->read, o.archive, c);
+    s.console.lines(testListing(o.archive, a, checks, static_cast<int>(la->read.damage.size())));
+    reportDamage(la->read, o.archive, s);
     return failed ? 1 : 0;
 }
 

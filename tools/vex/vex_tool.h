@@ -1,9 +1,6 @@
 #pragma once
 // The Vex archiver: command-line parsing and the commands (add, move, delete, extract, test, list, print,
 // make self-extracting), working on DOS paths through the DOS world.
-#include "platform/dos/dos_world.h"
-
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,23 +26,24 @@ struct Options {
 
 struct ParseResult {
     std::optional<Options> options;
-    std::string error; // when options is empty: the reason, or "" for a request of the usage text
+    std::string error;    // when options is empty: the reason, or "" for a request of the usage text
+    bool version = false; // "--version" was asked for
 };
 
-// Parses the arguments behind the program name. The command comes first; switches ("/...") and list
-// files ("@...") may stand anywhere after it; the first other word is the archive.
+// Parses the arguments behind the program name. The command comes first; switches ("/..." or "-...")
+// and list files ("@...") may stand anywhere after it; the first other word is the archive. inDos: the
+// words are DOS paths, so every "/" word is a switch; at a host shell a "/" word that is not one of the
+// switches, or that names an existing path, is a path.
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool inDos);
+// The same for DOS words.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
-// The usage text, one line per element.
+// The usage text, one line per element, and the version line.
 std::vector<std::string> usageText();
+inline constexpr const char* kVersionLine = "Vex archiver 2.51";
 
-struct Console {
-    std::ostream& out; // listings, printed members, progress
-    std::ostream& err; // error messages and warnings
-    std::istream& in;  // answers to questions
-};
-
+struct Session;
 // Runs one command; returns the exit code (0 success, 1 failure).
-int runCommand(const Options& options, dos::World& world, Console& console);
+int runCommand(const Options& options, Session& session);
 
 } // namespace vextool

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         vextool::Member m;
         m.name = it.dosName;
         m.method = packed->method;
-        m.packed = std::move(packed->bytes);
+        m.setPacked(std::move(packed->bytes));
         m.size = static_cast<std::uint32_t>(it.bytes->size());
         m.crc = vex::crc16Update(it.bytes->data(), it.bytes->size(), 0);
         // One date and time for the whole distribution, so that the build gives the same file each time.
