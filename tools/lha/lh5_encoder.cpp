@@ -233,22 +233,33 @@ public:
         if (best >= limitLen)
             return 0;
         nice = std::min(nice, limitLen);
+        chain = std::max(chain, 1U);
         const std::uint8_t* cur = in_.data() + pos;
         std::uint32_t cand = prev_[pos & kWindowMask];
+        if (cand >= pos) // no earlier entry (kNone is larger than any position)
+            return 0;
+        const std::size_t lowest = pos > kLh5WindowSize ? pos - kLh5WindowSize : 0;
         unsigned found = best;
-        while (chain-- > 0 && cand != kNone && cand < pos && pos - cand <= kLh5WindowSize) {
+        // The two bytes that end a longer match, then the two that start it, before a full comparison
+        // (found < limitLen, so found + 1 bytes are there to read).
+        std::uint16_t end = load16(cur + found - 1);
+        const std::uint16_t start = load16(cur);
+        while (cand >= lowest) {
             const std::uint8_t* m = in_.data() + cand;
-            if (m[found] == cur[found] && m[0] == cur[0] && m[1] == cur[1]) {
-                unsigned len = matchLength(m, cur, limitLen);
+            if (load16(m + found - 1) == end && load16(m) == start) {
+                const unsigned len = matchLength(m, cur, limitLen);
                 if (len > found) {
                     found = len;
                     dist = static_cast<std::uint32_t>(pos - cand);
                     if (len >= nice)
                         break;
+                    end = load16(cur + found - 1);
                 }
             }
+            if (--chain == 0)
+                break;
             const std::uint32_t next = prev_[cand & kWindowMask];
-            if (next == kNone || next >= cand)
+            if (next >= cand) // the slot was reused by a later position: the chain ends here
                 break;
             cand = next;
         }
@@ -262,6 +273,12 @@ private:
         const std::uint32_t v =
             (std::uint32_t{in_[pos]} << 16) | (std::uint32_t{in_[pos + 1]} << 8) | in_[pos + 2];
         return (v * 2654435761U) >> (32 - kHashBits);
+    }
+
+    static std::uint16_t load16(const std::uint8_t* p) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
     }
 
     static unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
