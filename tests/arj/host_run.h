@@ -11,7 +11,8 @@ struct RunResult {
     std::string output; // standard output and standard error
 };
 
-// Runs argv[0] (looked up in PATH) with the arguments in cwd, standard input from /dev/null.
+// Runs argv[0] (looked up in PATH) with the arguments in cwd, standard input from /dev/null; extraEnv
+// entries ("NAME=value") replace those of the environment.
 RunResult run(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
               const std::vector<std::string>& extraEnv = {});
 
