@@ -251,6 +251,8 @@ std::string emulatorBatch(const EmulatorJob& job) {
         line("cd " + batchLiteral(d.currentDir));
     }
     const std::string priv = std::string(1, job.privateLetter) + ":\\";
+    if (!job.path.empty())
+        line("set PATH=" + batchLiteral(job.path));
     line(std::string(1, job.currentDrive) + ":");
     line(priv + std::string(kPresetFile));
     std::string run = batchLiteral(job.program) + batchLiteral(job.tail);
@@ -371,7 +373,8 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
 } // namespace
 
 EmulatorResult runInEmulator(const dos::World& world, const std::string& program, std::string_view tail,
-                             int inFd, int outFd, const EmulatorSettings& settings) {
+                             std::string_view dosPath, int inFd, int outFd,
+                             const EmulatorSettings& settings) {
     EmulatorResult result;
     const std::string shown = dos::upper(program); // as DOS spells it in its messages
     if (settings.dosbox.empty()) {
@@ -388,6 +391,16 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
     EmulatorJob job;
     job.program = *programPath;
     job.tail = dosboxTail(world, tail);
+    job.path = "Z:\\";
+    for (std::size_t start = 0; start < dosPath.size();) {
+        auto end = dosPath.find(';', start);
+        if (end == std::string_view::npos)
+            end = dosPath.size();
+        if (end > start)
+            if (const auto p = dosboxPath(world, dosPath.substr(start, end - start)))
+                job.path += ";" + *p;
+        start = end + 1;
+    }
     job.currentDrive = world.currentDrive();
     for (const char letter : world.drives().letters()) {
         // Z: is DOSBox's own drive (its shell and tools) and cannot be replaced.

@@ -39,6 +39,7 @@ struct EmulatorJob {
     char currentDrive = 'C';
     std::string program;        // the program's path inside the emulator
     std::string tail;           // its command tail, exactly as the program receives it
+    std::string path;           // PATH inside the emulator ("" keeps DOSBox's own, Z:\)
     bool inputFromFile = false; // standard input from the private input file
     bool outputToFile = true;   // standard output into the private output file
     char privateLetter = 'Y';   // where the private directory is mounted
@@ -88,7 +89,9 @@ struct EmulatorResult {
 // Runs a DOS program. `program` is its DOS path, `tail` the command tail as written in the batch
 // line; `inFd` is read to its end for the program's standard input unless it is 0 (the console),
 // and the program's output goes to `outFd` (in a visible run with outFd 1 it stays in the window).
+// `dosPath` is the interpreter's search path: inside the emulator it follows DOSBox's Z:\, so a
+// program that starts another (a converter starting an archiver) finds it as the job would.
 EmulatorResult runInEmulator(const dos::World& world, const std::string& program, std::string_view tail,
-                             int inFd, int outFd, const EmulatorSettings& settings);
+                             std::string_view dosPath, int inFd, int outFd, const EmulatorSettings& settings);
 
 } // namespace batch

@@ -484,8 +484,8 @@ void Interpreter::runProgram(const std::string& command, Io io) {
     }
     switch (programKind(file->hostPath)) {
     case ProgramKind::Dos: {
-        const EmulatorResult r =
-            runInEmulator(world_, file->dosPath, tail, io.in, io.out, emulatorSettingsFromEnvironment());
+        const EmulatorResult r = runInEmulator(world_, file->dosPath, tail, dosPath_, io.in, io.out,
+                                               emulatorSettingsFromEnvironment());
         if (!r.message.empty())
             say(2, r.message + "\r\n");
         errorlevel_ = r.errorlevel;
