@@ -252,15 +252,18 @@ void extractEntry(ExtractorState& s, const ArchiveWalk& w) {
     DosHandle out = kNoHandle;
     std::uint16_t code = kDosFileExists;
     for (int attempt = 0; attempt < 16 && code == kDosFileExists; ++attempt) {
+        // Named for an interruption before it exists, so no moment is left in which the file stands
+        // unnamed; the random name is nobody else's.
         temporary = temporaryName();
+        setPendingTemporary(place.dir, temporary);
         code = s.dos.createNewIn(place.dir, temporary, out);
     }
     if (code != kDosOk) {
+        clearPendingTemporary();
         refuse(s, code, shown);
         s.dos.closeDirectory(place.dir);
         return;
     }
-    setPendingTemporary(place.dir, temporary);
 
     writeText(s, "Expanding ");
     writeText(s, shown);
