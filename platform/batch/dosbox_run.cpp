@@ -249,6 +249,8 @@ std::string emulatorBatch(const EmulatorJob& job) {
             continue;
         line(std::string(1, d.letter) + ":");
         line("cd " + batchLiteral(d.currentDir));
+        // A directory DOSBox does not know under that name must not leave the program in another one.
+        line("if not exist " + std::string(1, d.letter) + ":" + batchLiteral(d.currentDir) + " goto nodir");
     }
     const std::string priv = std::string(1, job.privateLetter) + ":\\";
     if (!job.path.empty())
@@ -272,6 +274,9 @@ std::string emulatorBatch(const EmulatorJob& job) {
         line("goto done");
     }
     line(":done");
+    line("exit");
+    line(":nodir");
+    line("echo nodir > " + priv + std::string(kNoDirFile));
     line("exit");
     return b;
 }
@@ -583,6 +588,11 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
     if (WIFSIGNALED(status)) {
         result.message = "DOSBox stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) +
                          ") while running " + shown;
+        return result;
+    }
+    if (fs::exists(dir.path() / std::string(kNoDirFile))) {
+        result.message = shown + " was not run: DOSBox does not show the job's current directory under the "
+                                 "name expected for it";
         return result;
     }
     const auto levelValue = levelFromText(readHead(level, 16));

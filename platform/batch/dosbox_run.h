@@ -51,6 +51,7 @@ inline constexpr std::string_view kOutputFile = "QBOUT.TXT";
 inline constexpr std::string_view kInputFile = "QBIN.TXT";
 inline constexpr std::string_view kLevelFile = "QBLEVEL.TXT";
 inline constexpr std::string_view kPresetFile = "QBPRESET.COM";
+inline constexpr std::string_view kNoDirFile = "QBNODIR.TXT"; // a current directory could not be set
 // A five-byte DOS program (mov ax,4CFFh / int 21h) that ends with errorlevel 255. It runs just before
 // the real program: DOSBox leaves the errorlevel alone when it cannot load a program, so a program
 // that never ran reads as a failure instead of as the 0 of a fresh emulator.
