@@ -65,10 +65,15 @@ TEST_F(ProgramFile, TheSearchOnAFreshPrefixFindsTheInstalledStandIns) {
     qb::searchDisk(world, qb::programDriveRoot(state).toStdString(), boxes);
     EXPECT_EQ(boxes[5], QStringLiteral("c:\\quillbox\\programas\\vex.exe"));
     EXPECT_TRUE(qb::programFileOk(world, boxes[5]));
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        if (i != 5) {
-            EXPECT_EQ(boxes[i], QString()) << qb::setupBoxes()[i].label;
-        }
+    // Every box whose file the installation put there names it; the others stay empty (which stand-ins
+    // a build has depends on what it built).
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString file = QString::fromLatin1(qb::setupBoxEntry(i).fileName);
+        const std::string dosName = "C:\\QUILLBOX\\PROGRAMAS\\" + file.toUpper().toStdString();
+        const bool there = std::find(installed.begin(), installed.end(), dosName) != installed.end();
+        EXPECT_EQ(boxes[i], there ? QStringLiteral("c:\\quillbox\\programas\\") + file : QString())
+            << qb::setupBoxes()[i].label;
+    }
 }
 
 } // namespace
