@@ -24,7 +24,7 @@ struct BenchWorld {
         batch::installPrograms(world, qbtest::binDir());
         std::filesystem::create_symlink(qbtest::binDir() / "qb_fake_archiver",
                                         *world.toHost("C:\\QUILLBOX\\PROGRAMAS\\NOOP.EXE"));
-        qb::initGlobals(state, QStringLiteral("C:\\QUILLBOX"));
+        qb::initGlobals(state, qb::defaultAppDir());
         unsetenv("QB_FAKE_LOG");
         unsetenv("QB_FAKE_MODE");
         unsetenv("QB_FAKE_LISTING");

@@ -237,7 +237,7 @@ void fcomprimir::onBtn(int index) {
 
 void fcomprimir::aceptar() {
     // The list files belong to the job in progress until it ends.
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(w_.state()))
         return;
     const dos::Err e = testTarget(w_.world(), txthacia->text());
     if (e != dos::Err::None) {

@@ -1,6 +1,7 @@
 #include "frontend/core/quillbox_state.h"
 
 #include "frontend/core/catalogue.h"
+#include "platform/dos/dos_world.h"
 
 namespace qb {
 
@@ -66,6 +67,10 @@ const char* const kTips[11] = {
 
 bool QuillboxState::dirListOn() const {
     return leadingNumber(dirListSetting) == -1.0;
+}
+
+QString defaultAppDir() {
+    return QString::fromUtf8(dos::kAppDir.data(), static_cast<qsizetype>(dos::kAppDir.size()));
 }
 
 void initGlobals(QuillboxState& s, const QString& programDir) {

@@ -69,9 +69,15 @@ struct QuillboxState {
     QString convertCommand;
     QString sortKey; // Arjsort key, kept across openings of the sort window
 
+    // --- Run time -------------------------------------------------------------------------------------
+    bool jobRunning = false; // a job is in progress (JobLock): one job at a time
+
     // True when dirListSetting reads as "on" (numeric value -1).
     bool dirListOn() const;
 };
+
+// The program directory of the DOS world (C:\QUILLBOX), the one initGlobals is given at start-up.
+QString defaultAppDir();
 
 // Sets the start-up values of a state: the work-file names from the program directory (converted to
 // lower case, "\" appended when missing), the batch template, the archiver names, the default switch

@@ -15,8 +15,6 @@ JobOutcome takeJobOutcome(const QuillboxState& s, const dos::World& world, Outco
 
 namespace {
 
-bool gJobRunning = false;
-
 bool startTask(JobEnv& env, const QString& commandLine, int showMode) {
     if (env.runTask)
         return env.runTask(commandLine, showMode);
@@ -39,24 +37,24 @@ void returnToProgramDir(JobEnv& env) {
 
 } // namespace
 
-JobLock::JobLock() {
-    if (!gJobRunning) {
-        gJobRunning = true;
+JobLock::JobLock(QuillboxState& s) : s_(s) {
+    if (!s_.jobRunning) {
+        s_.jobRunning = true;
         owns_ = true;
     }
 }
 
 JobLock::~JobLock() {
     if (owns_)
-        gJobRunning = false;
+        s_.jobRunning = false;
 }
 
-bool jobInProgress() {
-    return gJobRunning;
+bool jobInProgress(const QuillboxState& s) {
+    return s.jobRunning;
 }
 
-bool refuseWhileJobRuns() {
-    if (!gJobRunning)
+bool refuseWhileJobRuns(const QuillboxState& s) {
+    if (!s.jobRunning)
         return false;
     showMessage(kMessageTitle, QStringLiteral("Ya hay una acción en curso. Espere a que termine."),
                 MsgIcon::Information);
@@ -73,9 +71,9 @@ QString maskPassword(const QString& command, const QString& password) {
 
 JobResult runJob(JobEnv& env, const QString& command, const QString& failureText, const QString& successText,
                  const QString& password) {
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(env.state))
         return JobResult::Refused;
-    JobLock lock;
+    JobLock lock(env.state);
     QuillboxState& s = env.state;
     const bool written = writeJobBatch(s, env.world, command, failureText, successText);
     showMessage(kProgramTitle, maskPassword(command, password), MsgIcon::None, MsgButtons::Ok);
@@ -95,11 +93,11 @@ JobResult runJob(JobEnv& env, const QString& command, const QString& failureText
 ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingKind kind,
                             const QString& archiveName) {
     ListingResult result;
-    if (refuseWhileJobRuns()) {
+    if (refuseWhileJobRuns(env.state)) {
         result.refused = true;
         return result;
     }
-    JobLock lock;
+    JobLock lock(env.state);
     QuillboxState& s = env.state;
     const bool written = writeJobBatch(s, env.world, listingCommand, QStringLiteral(" 1 > ") + s.fileErrorErr,
                                        QStringLiteral(" 0 > ") + s.fileErrorErr);
@@ -123,9 +121,9 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
 }
 
 bool runGuardedTask(JobEnv& env, const QString& commandLine, int showMode) {
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(env.state))
         return false;
-    JobLock lock;
+    JobLock lock(env.state);
     return startTask(env, commandLine, showMode);
 }
 

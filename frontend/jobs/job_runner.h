@@ -49,22 +49,23 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
 // --- One job at a time ------------------------------------------------------------------------------
 
 // True while a job (runJob, runListingJob, runGuardedTask) is in progress.
-bool jobInProgress();
+bool jobInProgress(const QuillboxState& s);
 
 // When a job is in progress: shows "Ya hay una acción en curso. Espere a que termine." (information
 // icon, title "Quillbox") and returns true. A command that would start a job calls this first.
-bool refuseWhileJobRuns();
+bool refuseWhileJobRuns(const QuillboxState& s);
 
-// Holds the one-job lock while it lives; ok() is false when another job held it already.
+// Holds the one-job lock (s.jobRunning) while it lives; ok() is false when another job held it already.
 class JobLock {
 public:
-    JobLock();
+    explicit JobLock(QuillboxState& s);
     ~JobLock();
     JobLock(const JobLock&) = delete;
     JobLock& operator=(const JobLock&) = delete;
     bool ok() const { return owns_; }
 
 private:
+    QuillboxState& s_;
     bool owns_ = false;
 };
 

@@ -290,7 +290,7 @@ bool WinJob::load() {
     loading_ = true;
 
     // From here on a failing step leaves its value empty and the sequence goes on.
-    initGlobals(state_, QStringLiteral("C:\\QUILLBOX"));
+    initGlobals(state_, defaultAppDir());
 
     // The root of the current drive becomes the current directory and Dir1 shows it.
     const QString root = QString(QChar(world_.currentDrive())) + QStringLiteral(":\\");
@@ -613,7 +613,7 @@ void WinJob::runCommand(Command c) {
 
 std::filesystem::path WinJob::helpHostPath() const {
     const QString name =
-        state_.fileHelp.isEmpty() ? QStringLiteral("C:\\QUILLBOX\\quillbox.hlp") : state_.fileHelp;
+        state_.fileHelp.isEmpty() ? defaultAppDir() + QStringLiteral("\\quillbox.hlp") : state_.fileHelp;
     auto host = world_.toHost(name.toStdString());
     return host ? host.value() : std::filesystem::path();
 }

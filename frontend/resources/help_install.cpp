@@ -18,7 +18,7 @@ QByteArray shippedHelpText() {
 }
 
 bool installHelpFile(const dos::World& world) {
-    auto host = world.toHost("C:\\QUILLBOX\\QUILLBOX.HLP");
+    auto host = world.toHost(std::string(dos::kAppDir) + "\\QUILLBOX.HLP");
     if (!host)
         return false;
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_world.h"
 
 #include "platform/dos/cp1252.h"
+#include "platform/dos/text_blanks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,15 +34,6 @@ char upperLetter(char c) {
 bool isDriveLetter(char c) {
     const char u = upperLetter(c);
     return u >= 'A' && u <= 'Z';
-}
-
-std::string trim(std::string_view s) {
-    const auto* ws = " \t";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
 }
 
 fs::path homeDirectory() {
@@ -173,12 +165,12 @@ DriveMap DriveMap::load(const fs::path& prefix) {
     std::set<char> seen;
     bool inDrives = false;
     for (const auto& raw : splitLines(*bytes)) {
-        const std::string line = trim(raw);
+        const std::string line = trimBlanks(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
             const auto close = line.find(']');
-            inDrives = close != std::string::npos && lower(trim(line.substr(1, close - 1))) == "drives";
+            inDrives = close != std::string::npos && lower(trimBlanks(line.substr(1, close - 1))) == "drives";
             continue;
         }
         if (!inDrives)
@@ -186,7 +178,7 @@ DriveMap DriveMap::load(const fs::path& prefix) {
         const auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        std::string key = trim(line.substr(0, eq));
+        std::string key = trimBlanks(line.substr(0, eq));
         if (key.size() == 2 && key[1] == ':')
             key.pop_back();
         if (key.size() != 1 || !isDriveLetter(key[0]))
@@ -194,7 +186,7 @@ DriveMap DriveMap::load(const fs::path& prefix) {
         const char letter = upperLetter(key[0]);
         if (!seen.insert(letter).second)
             continue; // a letter named twice keeps its first line
-        const std::string value = trim(line.substr(eq + 1));
+        const std::string value = trimBlanks(line.substr(eq + 1));
         if (value.empty()) {
             m.roots_.erase(letter); // "X=" takes the letter out of the map
             continue;
@@ -761,7 +753,7 @@ std::string deviceName(std::string_view dosPath) {
             start = i + 1;
     std::string_view last = dosPath.substr(start);
     last = last.substr(0, last.find('.'));
-    std::string name = upper(trim(last));
+    std::string name = upper(trimBlanks(last));
     static const char* const kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "LPT1", "LPT2",
                                            "LPT3", "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
     for (const char* d : kDevices)

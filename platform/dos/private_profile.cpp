@@ -2,6 +2,7 @@
 
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
+#include "platform/dos/text_blanks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,15 +41,6 @@ std::vector<RawLine> splitRaw(std::string_view bytes) {
     if (start < bytes.size())
         lines.push_back({std::string(bytes.substr(start)), ""});
     return lines;
-}
-
-std::string trimBlanks(std::string_view s) {
-    const auto* ws = " \t";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
 }
 
 // Section name of a "[name]" line (UTF-8), if it is one.

@@ -282,7 +282,7 @@ TEST_F(CompressWindow, AceptarWaitsForTheJobInProgressAndHelpHasItsTopics) {
     const qb::HelpHandler old = qb::setHelpHandler([&](QWidget*, int id) { topics.push_back(id); });
     qb::fcomprimir dlg(*win);
     {
-        qb::JobLock running;
+        qb::JobLock running(state);
         dlg.btn[0]->click();
     }
     ASSERT_EQ(texts().size(), 1u);

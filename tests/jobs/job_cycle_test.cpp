@@ -200,7 +200,7 @@ TEST_F(JobCycle, SecondJobWhileOneRunsIsRefusedAndTheDosBoxPassesKeys) {
         qb::TaskOptions o;
         o.onDosBoxOpened = [&](qb::DosBox& box) {
             boxSeen = true;
-            EXPECT_TRUE(qb::jobInProgress());
+            EXPECT_TRUE(qb::jobInProgress(state));
             second = compress(QStringLiteral("fakearc otra"));
             secondListing = qb::runListingJob(env, QStringLiteral("fakearc l"), qb::ListingKind::Extract, {});
             EXPECT_FALSE(qb::runGuardedTask(env, QStringLiteral("c:\\windows\\notepad.exe"), 1));
@@ -223,7 +223,7 @@ TEST_F(JobCycle, SecondJobWhileOneRunsIsRefusedAndTheDosBoxPassesKeys) {
     const std::string logged = readFile(log);
     EXPECT_NE(logged.find("arg primera\nstdin s\nend\n"), std::string::npos);
     EXPECT_EQ(logged.find("arg otra"), std::string::npos); // the refused job started nothing
-    EXPECT_FALSE(qb::jobInProgress());
+    EXPECT_FALSE(qb::jobInProgress(state));
 }
 
 TEST_F(JobCycle, DosBoxKeepsUpWithMegabytesOfOutputAndKeepsOnlyTheRecentPart) {

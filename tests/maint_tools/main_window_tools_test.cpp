@@ -367,7 +367,7 @@ TEST_F(MainWindowTools, TypedCommandThatWaitsKeepsTheWindowLiveAndAllowsNoSecond
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     bool running = false;
     qbtest::DosBoxWatch watch([&](qb::DosBox& box) {
-        running = qb::jobInProgress();
+        running = qb::jobInProgress(win->state());
         // While the task waits, the main window still takes commands, and refuses a second job.
         win->runCommand(Command::Test);
         QTimer::singleShot(20, &box, [&box] { box.typeText(QStringLiteral("fin\n")); });

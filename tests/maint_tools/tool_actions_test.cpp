@@ -273,7 +273,7 @@ TEST_F(ToolActions, TypedCommandsRunThroughTheInterpreterUnchanged) {
 }
 
 TEST_F(ToolActions, NoCommandStartsWhileAJobRuns) {
-    qb::JobLock running;
+    qb::JobLock running(state);
     for (Command c : {Command::CreateExe, Command::Test, Command::Rearj}) {
         messages.clear();
         win->statusTexts.clear();

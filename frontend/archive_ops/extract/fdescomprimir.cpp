@@ -230,7 +230,7 @@ void fdescomprimir::onBtn(int index) {
 
 void fdescomprimir::aceptar() {
     // The list file belongs to the job in progress until it ends.
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(w_.state()))
         return;
     QString target = txthacia->text();
     if (!validatePath(target, target.left(2), w_.world())) {

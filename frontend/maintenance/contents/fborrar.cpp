@@ -81,7 +81,7 @@ void fborrar::onBtn(int index) {
 
 void fborrar::aceptar() {
     // The list file belongs to the job in progress until it ends.
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(w_.state()))
         return;
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();

@@ -126,7 +126,7 @@ void fimprimir::onBtn(int index) {
 
 void fimprimir::aceptar() {
     // The list file belongs to the job in progress until it ends.
-    if (refuseWhileJobRuns())
+    if (refuseWhileJobRuns(w_.state()))
         return;
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();

@@ -42,12 +42,12 @@ void runArchiveJob(MainWindowApi& w, const std::optional<QString>& command, Tool
 
 // Checks every job command makes before anything is written or shown: no other job in progress (the
 // status bar and the work files belong to that one) and an archive path that stays one word.
-bool readyForJob(const QString& archive) {
-    return !refuseWhileJobRuns() && acceptArchivePath(archive);
+bool readyForJob(const QuillboxState& s, const QString& archive) {
+    return !refuseWhileJobRuns(s) && acceptArchivePath(archive);
 }
 
 void convertFromUtilities(MainWindowApi& w, const GateTarget& t, Converter c) {
-    if (!readyForJob(t.archive))
+    if (!readyForJob(w.state(), t.archive))
         return;
     QuillboxState& s = w.state();
     const ConverterRow& row = converterRow(c);
@@ -86,7 +86,7 @@ bool acceptArchivePath(const QString& archive) {
 
 void createSelfExtracting(MainWindowApi& w) {
     runGatedCommand(Command::CreateExe, w, [](MainWindowApi& win, const GateTarget& t) {
-        if (readyForJob(t.archive))
+        if (readyForJob(win.state(), t.archive))
             runArchiveJob(win, createExeCommand(win.state(), t.archive), ToolAction::CreateExe,
                           createExeStatusText(t.archive));
     });
@@ -94,7 +94,7 @@ void createSelfExtracting(MainWindowApi& w) {
 
 void testArchive(MainWindowApi& w) {
     runGatedCommand(Command::Test, w, [](MainWindowApi& win, const GateTarget& t) {
-        if (!readyForJob(t.archive))
+        if (!readyForJob(win.state(), t.archive))
             return;
         // Usar follows the archive's archiver before the job, and stays there.
         selectCompressorEntry(win, t.archiver);
@@ -104,7 +104,7 @@ void testArchive(MainWindowApi& w) {
 
 void repairArchive(MainWindowApi& w) {
     runGatedCommand(Command::Repair, w, [](MainWindowApi& win, const GateTarget& t) {
-        if (readyForJob(t.archive))
+        if (readyForJob(win.state(), t.archive))
             runArchiveJob(win, repairCommand(win.state(), t.archive), ToolAction::Repair,
                           repairStatusText(t.archive));
     });
@@ -160,7 +160,7 @@ void convertInWindow(MainWindowApi& w, Converter c, const QString& archive) {
         warnRcvtVex();
         return;
     }
-    if (!unpacker || !readyForJob(archive))
+    if (!unpacker || !readyForJob(s, archive))
         return;
     const ProgramCopy copy = placeProgramBeside(w.world(), *unpacker, s.toolDir, CopyRule::Always);
     if (!copy.ok()) {
@@ -174,7 +174,7 @@ void sortArchive(MainWindowApi& w, const QString& archive, int keyIndex) {
     QuillboxState& s = w.state();
     s.toolDir = dirPart(s.pathArjsort);
     s.commandLine = sortCommand(s, archive, keyIndex);
-    if (readyForJob(archive)) {
+    if (readyForJob(s, archive)) {
         const ProgramCopy copy = placeProgramBeside(w.world(), s.pathArj, s.toolDir, CopyRule::WhenMissing);
         if (!copy.ok()) {
             warnCopyFailed(copy, QStringLiteral("Arjsort"));
