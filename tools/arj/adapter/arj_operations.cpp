@@ -121,6 +121,9 @@ public:
     Relay(standin::Console& c, bool toErr) : console_(c), toErr_(toErr) {}
     void replace(std::string from, std::string to) { subs_.emplace_back(std::move(from), std::move(to)); }
     void operator()(const std::string& raw) {
+        // arj repeats its ARJ_SW switches, the password among them: never shown.
+        if (raw.rfind("Using environment variable", 0) == 0)
+            return;
         if (raw.rfind("ARJ32 v", 0) == 0) {
             skipBlank_ = true;
             return;

@@ -1,0 +1,387 @@
+// The desktop program's Arj, Arjsort and Rearj command lines, written as it writes them, run as jobs
+// through C:\COMMAND.COM in a temporary DOS world; every result is checked with Debian's arj.
+#include "dos_job.h"
+#include "host_run.h"
+#include "platform/batch/install_programs.h"
+#include "platform/dos/cp1252.h"
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tools/arj/arj_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qbtest::JobOptions;
+using qbtest::runDosLine;
+
+const std::string kArj = "C:\\QUILLBOX\\PROGRAMAS\\ARJ.EXE";
+const std::string kArjsort = "C:\\QUILLBOX\\PROGRAMAS\\ARJSORT.COM";
+const std::string kRearj = "C:\\QUILLBOX\\PROGRAMAS\\REARJ.EXE";
+const std::string kList = "c:\\quillbox\\files.txt";
+const std::string kExc = "c:\\quillbox\\files.exc";
+const std::string kListing = "c:\\quillbox\\archivos.lst";
+
+JobOptions inDir(const std::string& dosDir) {
+    JobOptions o;
+    o.dosCwd = dosDir;
+    return o;
+}
+
+// Member names as the desktop program cuts them from an Arj listing: items 8 .. N-3, characters 1-12,
+// lower case, trailing blanks dropped.
+std::vector<std::string> cutNames(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    for (int i = 8; i <= static_cast<int>(lines.size()) - 3; ++i) {
+        std::string n = dos::lower(lines[i].substr(0, 12));
+        while (!n.empty() && n.back() == ' ')
+            n.pop_back();
+        names.push_back(n);
+    }
+    return names;
+}
+
+// name -> bytes of every regular file below dir.
+std::map<std::string, std::string> tree(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).generic_string()] = qbtest::readFile(e.path());
+    return out;
+}
+
+class ArjEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dos::ensureLayout(home.prefix()), "");
+        c = home.driveC();
+        batch::installPrograms(dos::World::open(), qbtest::binDir());
+        for (const char* p : {"ARJ.EXE", "ARJSORT.COM", "REARJ.EXE", "REARJ.CFG"})
+            ASSERT_TRUE(fs::exists(c / "QUILLBOX" / "PROGRAMAS" / p)) << p;
+        files = {
+            {"carta.txt", "Querido amigo,\r\nte escribo desde lejos.\r\n"},
+            {"numeros.txt", arjtest::textBytes(60000, 1)},
+            {"informe anual 2026.txt", "primer informe largo\r\n"},
+            {"datos.bin", arjtest::randomBytes(20000, 2)},
+            {"VACIO.DAT", ""},
+            {"SUB/uno.txt", "uno\r\n"},
+            {"SUB/otro directorio/dos.txt", arjtest::textBytes(5000, 3)},
+        };
+        for (const auto& [rel, bytes] : files)
+            qbtest::writeFile(c / "DOCS" / rel, bytes);
+    }
+
+    void writeList(const fs::path& host, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(dos::writeTextLines(host, lines));
+    }
+    void writeList(const std::vector<std::string>& lines) { writeList(c / "QUILLBOX" / "files.txt", lines); }
+
+    std::vector<std::string> listing() {
+        auto lines = dos::readTextLines(c / "QUILLBOX" / "archivos.lst");
+        return lines ? *lines : std::vector<std::string>{};
+    }
+
+    // Debian's arj on a host archive: the member paths in the archive's order, and whether it tests sound.
+    std::vector<std::string> arjMembers(const fs::path& archive) {
+        arj::FileSource src(archive.string());
+        const auto read = arj::readArchive(src);
+        std::vector<std::string> out;
+        if (read.archive)
+            for (const auto& e : read.archive->members)
+                out.push_back(arj::memberPath(e.header));
+        // The same list as Debian's arj sees it: "arj v" numbers every member.
+        const auto v = arjtest::run({"arj", "v", archive.string()}, archive.parent_path());
+        for (const std::string& m : out)
+            EXPECT_NE(v.output.find(") " + m + "\n"), std::string::npos) << m << "\n" << v.output;
+        return out;
+    }
+    bool arjTestsSound(const fs::path& archive, const std::string& password = "") {
+        std::vector<std::string> argv = {"arj", "t", archive.string()};
+        if (!password.empty())
+            argv.push_back("-g" + password);
+        return arjtest::run(argv, archive.parent_path()).exitCode == 0;
+    }
+    // Expands an archive with Debian's arj (paths kept) into a fresh directory and returns its tree.
+    std::map<std::string, std::string> arjExtracted(const fs::path& archive) {
+        const fs::path out = home.root() / ("x" + std::to_string(++extractions));
+        fs::create_directories(out);
+        const auto r = arjtest::run({"arj", "x", "-y", archive.string(), out.string() + "/"}, out);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return tree(out);
+    }
+
+    qbtest::TempHome home;
+    fs::path c;
+    std::vector<std::pair<std::string, std::string>> files;
+    int extractions = 0;
+};
+
+TEST_F(ArjEndToEnd, CompressWithListAndExclusionsThenListingCutsToTheMemberNames) {
+    qbtest::writeFile(c / "DOCS" / "viejo.zip", "PK not really");
+    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt", "C:\\DOCS\\informe anual 2026.txt",
+               "C:\\DOCS\\viejo.zip", "C:\\DOCS\\VACIO.DAT"});
+    writeList(c / "QUILLBOX" / "files.exc", {"*.arj", "*.lzh", "*.vex", "*.zip", "*.rar"});
+    const auto add = runDosLine(kArj + " a C:\\DOCS\\CARTAS.arj -jm -js -va  -x!" + kExc + " !" + kList,
+                                inDir("C:\\DOCS"));
+    ASSERT_EQ(add.outcome, 0) << add.console;
+
+    const fs::path archive = c / "DOCS" / "CARTAS.arj";
+    // Stored as DOS archivers store a full path: from the drive's root, the real (long) names kept.
+    EXPECT_EQ(arjMembers(archive),
+              (std::vector<std::string>{"DOCS/carta.txt", "DOCS/numeros.txt", "DOCS/informe anual 2026.txt",
+                                        "DOCS/VACIO.DAT"}));
+    EXPECT_TRUE(arjTestsSound(archive));
+
+    const auto l = runDosLine(kArj + " l C:\\DOCS\\CARTAS.arj > " + kListing);
+    ASSERT_EQ(l.outcome, 0) << l.console;
+    const auto lines = listing();
+    EXPECT_EQ(cutNames(lines),
+              (std::vector<std::string>{"carta.txt", "numeros.txt", "inform~1.txt", "vacio.dat"}));
+    // The list window's columns: sizes, ratio and date within the first 58 characters.
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[8].substr(0, 40), "carta.txt            41         41 1.000");
+    EXPECT_EQ(lines[8].substr(40, 1), " ");
+    EXPECT_EQ(lines[8][43], '-');
+    EXPECT_EQ(lines[8][52], ':');
+
+    // The names cut from the listing, aliases included, select the members to extract.
+    writeList({"inform~1.txt", "carta.txt   "});
+    const auto some = runDosLine(kArj + " e -v C:\\DOCS\\CARTAS.arj  -!@ C:\\SOME\\ @" + kList);
+    ASSERT_EQ(some.outcome, 0) << some.console;
+    EXPECT_EQ(tree(c / "SOME"),
+              (std::map<std::string, std::string>{{"carta.txt", files[0].second},
+                                                  {"informe anual 2026.txt", files[2].second}}));
+}
+
+TEST_F(ArjEndToEnd, WholeDirectoryRecursedThenExtractWithAndWithoutPathsByteForByte) {
+    const auto add =
+        runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*", inDir("C:\\DOCS"));
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    std::map<std::string, std::string> expected(files.begin(), files.end());
+    EXPECT_EQ(arjExtracted(c / "DOCS" / "docs.arj"), expected);
+
+    const auto x = runDosLine(kArj + " x -v -y C:\\DOCS\\docs.arj  C:\\DEST\\");
+    ASSERT_EQ(x.outcome, 0) << x.console;
+    EXPECT_EQ(tree(c / "DEST"), expected);
+
+    const auto e = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj  C:\\FLAT\\");
+    ASSERT_EQ(e.outcome, 0) << e.console;
+    const auto flat = tree(c / "FLAT");
+    EXPECT_EQ(flat.size(), files.size());
+    EXPECT_EQ(flat.at("dos.txt"), files[6].second);
+    // No work directory is left behind.
+    for (const auto& entry : fs::directory_iterator(c / "FLAT"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".qb-arj")) << entry.path();
+}
+
+TEST_F(ArjEndToEnd, ExistingFilesAreReplacedOnlyWithOverwriteAndLinksAreNotFollowed) {
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
+    qbtest::writeFile(c / "DEST" / "carta.txt", "mine");
+    // Without -jo the question is answered no (no keys typed): the file stays, the rest is extracted.
+    const auto keep = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj  C:\\DEST\\");
+    EXPECT_EQ(keep.outcome, 0) << keep.console;
+    EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), "mine");
+    EXPECT_EQ(qbtest::readFile(c / "DEST" / "uno.txt"), "uno\r\n");
+    const auto over = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj -jo  C:\\DEST\\");
+    EXPECT_EQ(over.outcome, 0) << over.console;
+    EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), files[0].second);
+
+    // A directory of the target that is a link to somewhere else is not written through.
+    const fs::path outside = home.root() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(c / "LINKED");
+    fs::create_directory_symlink(outside, c / "LINKED" / "SUB");
+    const auto x = runDosLine(kArj + " x -v -y C:\\DOCS\\docs.arj  C:\\LINKED\\");
+    EXPECT_EQ(x.outcome, 1) << x.console;
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(qbtest::readFile(c / "LINKED" / "carta.txt"), files[0].second);
+}
+
+TEST_F(ArjEndToEnd, MoveDeletesTheSourcesOnlyWhenTheArchiveIsWritten) {
+    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\datos.bin"});
+    // A file-size limit stands in for a full disk: no archive, the sources stay.
+    JobOptions full;
+    full.fileSizeLimit = 4000;
+    const auto failed = runDosLine(kArj + " m C:\\DOCS\\m.arj -jm -js -va  !" + kList, full);
+    EXPECT_EQ(failed.outcome, 1) << failed.console;
+    EXPECT_TRUE(fs::exists(c / "DOCS" / "carta.txt"));
+    EXPECT_TRUE(fs::exists(c / "DOCS" / "datos.bin"));
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "m.arj"));
+
+    const auto moved = runDosLine(kArj + " m C:\\DOCS\\m.arj -jm -js -va  !" + kList);
+    ASSERT_EQ(moved.outcome, 0) << moved.console;
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "carta.txt"));
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "datos.bin"));
+    EXPECT_EQ(arjExtracted(c / "DOCS" / "m.arj"),
+              (std::map<std::string, std::string>{{"DOCS/carta.txt", files[0].second},
+                                                  {"DOCS/datos.bin", files[3].second}}));
+}
+
+TEST_F(ArjEndToEnd, PasswordArchiveNeedsItsPassword) {
+    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt"});
+    const auto add = runDosLine(kArj + " a C:\\DOCS\\g.arj -jm -js -va  -gsecreto  -e1 !" + kList);
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    const fs::path archive = c / "DOCS" / "g.arj";
+    // Garbled: Debian's arj needs the password too.
+    EXPECT_FALSE(arjTestsSound(archive));
+    EXPECT_TRUE(arjTestsSound(archive, "secreto"));
+    // The password is never shown on the console.
+    EXPECT_EQ(add.console.find("secreto"), std::string::npos) << add.console;
+
+    const auto wrong = runDosLine(kArj + " e -v C:\\DOCS\\g.arj -gmalo C:\\BAD\\");
+    EXPECT_EQ(wrong.outcome, 1) << wrong.console;
+    EXPECT_TRUE(!fs::exists(c / "BAD") || tree(c / "BAD").empty());
+    const auto right = runDosLine(kArj + " e -v C:\\DOCS\\g.arj -gsecreto C:\\GOOD\\");
+    ASSERT_EQ(right.outcome, 0) << right.console;
+    EXPECT_EQ(tree(c / "GOOD"), (std::map<std::string, std::string>{{"carta.txt", files[0].second},
+                                                                    {"numeros.txt", files[1].second}}));
+}
+
+TEST_F(ArjEndToEnd, DeleteMembersByTheirListedNames) {
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
+    writeList({"inform~1.txt", "uno.txt     "});
+    const auto d = runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList);
+    ASSERT_EQ(d.outcome, 0) << d.console;
+    const auto left = arjMembers(c / "DOCS" / "docs.arj");
+    EXPECT_EQ(left.size(), files.size() - 2);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "informe anual 2026.txt"), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "SUB/uno.txt"), 0);
+    EXPECT_TRUE(arjTestsSound(c / "DOCS" / "docs.arj"));
+
+    // A name that is not in the archive: a failure, and the archive stays as it was.
+    const std::string before = qbtest::readFile(c / "DOCS" / "docs.arj");
+    writeList({"nada.txt"});
+    EXPECT_EQ(runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList).outcome, 1);
+    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.arj"), before);
+}
+
+TEST_F(ArjEndToEnd, TestNamesEveryDamagedMemberAndBadInputFails) {
+    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt", "C:\\DOCS\\SUB\\otro directorio\\dos.txt"});
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\t.arj -jm -js -va  -e1 !" + kList).outcome, 0);
+    const auto sound = runDosLine(kArj + " t -jr C:\\DOCS\\t.arj");
+    EXPECT_EQ(sound.outcome, 0) << sound.console;
+
+    // Damage the data of the first and the last member.
+    const fs::path archive = c / "DOCS" / "t.arj";
+    arj::FileSource src(archive.string());
+    const auto read = arj::readArchive(src);
+    ASSERT_TRUE(read.archive);
+    std::string bytes = qbtest::readFile(archive);
+    for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        const auto& e = read.archive->members[i];
+        bytes[e.dataOffset + e.header.compressedSize / 2] ^= 0x55;
+    }
+    qbtest::writeFile(c / "DOCS" / "bad.arj", bytes);
+    const auto damaged = runDosLine(kArj + " t -jr C:\\DOCS\\bad.arj");
+    EXPECT_EQ(damaged.outcome, 1) << damaged.console;
+    EXPECT_NE(damaged.console.find("carta.txt"), std::string::npos) << damaged.console;
+    EXPECT_NE(damaged.console.find("dos.txt"), std::string::npos) << damaged.console;
+
+    // Extraction goes on past the damaged members and writes the sound one.
+    const auto x = runDosLine(kArj + " e -v C:\\DOCS\\bad.arj  C:\\PART\\");
+    EXPECT_EQ(x.outcome, 1) << x.console;
+    EXPECT_EQ(tree(c / "PART"), (std::map<std::string, std::string>{{"numeros.txt", files[1].second}}));
+
+    // Not an archive, a missing archive, a missing list file: a clear line and a failure.
+    qbtest::writeFile(c / "DOCS" / "texto.arj", "esto no es un archivo arj\r\n");
+    const auto notArj = runDosLine(kArj + " l C:\\DOCS\\texto.arj > " + kListing);
+    EXPECT_EQ(notArj.outcome, 1);
+    EXPECT_NE(notArj.console.find("is not an ARJ archive"), std::string::npos) << notArj.console;
+    EXPECT_EQ(runDosLine(kArj + " t -jr C:\\DOCS\\falta.arj").outcome, 1);
+    const auto noList = runDosLine(kArj + " a C:\\DOCS\\n.arj -jm -js -va  !c:\\quillbox\\nolista.txt");
+    EXPECT_EQ(noList.outcome, 1);
+    EXPECT_NE(noList.console.find("nolista.txt"), std::string::npos) << noList.console;
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "n.arj"));
+}
+
+TEST_F(ArjEndToEnd, ArjsortBySizeGivesArjsListingInSizeOrder) {
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
+    const fs::path archive = c / "DOCS" / "docs.arj";
+    const std::string dataBefore = qbtest::readFile(archive);
+    const auto sorted = runDosLine(kArjsort + " C:\\DOCS\\docs.arj  /s ");
+    ASSERT_EQ(sorted.outcome, 0) << sorted.console;
+    std::vector<std::pair<std::size_t, std::string>> bySize;
+    for (const auto& [rel, bytes] : files)
+        bySize.emplace_back(bytes.size(), rel);
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> expected;
+    for (const auto& p : bySize)
+        expected.push_back(p.second);
+    EXPECT_EQ(arjMembers(archive), expected);
+    EXPECT_TRUE(arjTestsSound(archive));
+    EXPECT_EQ(qbtest::readFile(archive).size(), dataBefore.size());
+
+    const auto reversed = runDosLine(kArjsort + " C:\\DOCS\\docs.arj  /r ");
+    ASSERT_EQ(reversed.outcome, 0) << reversed.console;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(arjMembers(archive), expected);
+
+    qbtest::writeFile(c / "DOCS" / "texto.arj", "no es arj");
+    EXPECT_EQ(runDosLine(kArjsort + " C:\\DOCS\\texto.arj  /s ").outcome, 1);
+    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "texto.arj"), "no es arj");
+}
+
+TEST_F(ArjEndToEnd, RearjConvertsZipAndVexIntoArjWithTheSameContents) {
+    std::map<std::string, std::string> expected(files.begin(), files.end());
+    ASSERT_EQ(arjtest::run({"zip", "-qr", (c / "DOCS.ZIP").string(), "."}, c / "DOCS").exitCode, 0);
+    const auto zip = runDosLine(kRearj + " C:\\DOCS.ZIP");
+    ASSERT_EQ(zip.outcome, 0) << zip.console;
+    EXPECT_TRUE(arjTestsSound(c / "DOCS.ARJ"));
+    EXPECT_EQ(arjExtracted(c / "DOCS.ARJ"), expected);
+    EXPECT_TRUE(fs::exists(c / "DOCS.ZIP")); // the shipped configuration keeps the source
+
+    // The Vex archive is unpacked by the Vex archiver Quillbox puts beside REARJ.
+    writeList({"C:\\DOCS\\carta.txt", "C:\\DOCS\\numeros.txt", "C:\\DOCS\\datos.bin"});
+    ASSERT_EQ(runDosLine("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE a C:\\CARTAS.VEX /sec /p  @" + kList).outcome, 0);
+    const auto vex = runDosLine(kRearj + " C:\\CARTAS.VEX");
+    ASSERT_EQ(vex.outcome, 0) << vex.console;
+    EXPECT_TRUE(arjTestsSound(c / "CARTAS.ARJ"));
+    EXPECT_EQ(arjExtracted(c / "CARTAS.ARJ"),
+              (std::map<std::string, std::string>{{"carta.txt", files[0].second},
+                                                  {"numeros.txt", files[1].second},
+                                                  {"datos.bin", files[3].second}}));
+
+    // An existing .arj of the same name is not replaced; a damaged source converts into nothing.
+    const std::string before = qbtest::readFile(c / "DOCS.ARJ");
+    EXPECT_EQ(runDosLine(kRearj + " C:\\DOCS.ZIP").outcome, 1);
+    EXPECT_EQ(qbtest::readFile(c / "DOCS.ARJ"), before);
+    qbtest::writeFile(c / "ROTO.ZIP", "PK\3\4 roto");
+    EXPECT_EQ(runDosLine(kRearj + " C:\\ROTO.ZIP").outcome, 1);
+    EXPECT_FALSE(fs::exists(c / "ROTO.ARJ"));
+}
+
+TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
+    const auto y = runDosLine(kArj + " y - je1 c:\\docs\\docs.arj");
+    ASSERT_EQ(y.outcome, 0) << y.console;
+    const fs::path exe = c / "DOCS" / "docs.exe";
+    ASSERT_TRUE(fs::exists(exe));
+
+    // Run on the host with a PATH that holds no arj, into an empty directory.
+    const fs::path out = home.root() / "sfx-out";
+    fs::create_directories(out);
+    const auto r = arjtest::run({exe.string()}, out, {"PATH=/nonexistent"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, std::string> expected(files.begin(), files.end());
+    EXPECT_EQ(tree(out), expected);
+
+    // And from the DOS world, into a target directory.
+    const auto dosRun = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\");
+    ASSERT_EQ(dosRun.outcome, 0) << dosRun.console;
+    EXPECT_EQ(tree(c / "SFX"), expected);
+
+    // A garbled archive cannot become one: said, and nothing made.
+    writeList({"C:\\DOCS\\carta.txt"});
+    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\g.arj -jm -js -va  -gclave !" + kList).outcome, 0);
+    const auto g = runDosLine(kArj + " y - je1 c:\\docs\\g.arj");
+    EXPECT_EQ(g.outcome, 1);
+    EXPECT_NE(g.console.find("garbled"), std::string::npos) << g.console;
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "g.exe"));
+}
+
+} // namespace
