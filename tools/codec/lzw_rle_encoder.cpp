@@ -79,6 +79,30 @@ public:
         : prefix_(kTableEntries), suffix_(kTableEntries), usage_(kTableEntries), history_(kHistorySize),
           child_(static_cast<std::size_t>(kTableEntries + kCodeBias) * 256) {}
 
+    // Back to the state after construction. Only the entries of the child table that were set are
+    // cleared: the table is 4 MiB, and an archive of many small files resets the model once per file.
+    void reset() {
+        if (clearAll_) {
+            std::fill(child_.begin(), child_.end(), 0);
+        } else {
+            for (const std::uint32_t i : touched_) {
+                child_[i] = 0;
+            }
+        }
+        touched_.clear();
+        clearAll_ = false;
+        std::fill(history_.begin(), history_.end(), 0);
+        std::fill(usage_.begin(), usage_.end(), 0);
+        codeWidth_ = 1;
+        widthLimit_ = 2;
+        flagMode_ = 1;
+        topCode_ = 0;
+        prevCode_ = 0;
+        scanPos_ = 1;
+        dictCount_ = 0;
+        historyPos_ = 0;
+    }
+
     // Longest string at data[pos...] the decoder can expand; returns its code and length, and records
     // the dictionary codes on its path (the decoder's walk marks them used).
     int longestMatch(const std::vector<std::uint8_t>& data, std::size_t pos, std::size_t& length) {
@@ -162,7 +186,15 @@ private:
         prefix_[slot] = static_cast<std::int16_t>(prevCode_);
         suffix_[slot] = firstByte;
         usage_[slot] = 2;
-        child_[childIndex(prevCode_, firstByte)] = static_cast<std::uint16_t>(slot);
+        const std::size_t at = childIndex(prevCode_, firstByte);
+        child_[at] = static_cast<std::uint16_t>(slot);
+        if (!clearAll_) {
+            if (touched_.size() < kMaxTouched) {
+                touched_.push_back(static_cast<std::uint32_t>(at));
+            } else {
+                clearAll_ = true; // a large member: clearing the whole table is cheaper than the list
+            }
+        }
     }
 
     int scan() {
@@ -198,6 +230,9 @@ private:
     std::vector<std::uint8_t> history_;
     std::vector<std::uint16_t> child_;
     std::vector<std::uint16_t> path_;
+    static constexpr std::size_t kMaxTouched = std::size_t{1} << 16;
+    std::vector<std::uint32_t> touched_; // child_ entries set since the last reset
+    bool clearAll_ = false;              // more were set than touched_ records
 };
 
 } // namespace
@@ -205,7 +240,8 @@ private:
 StreamResult encodeLzwStream(ByteSource& in, ByteSink& out) {
     std::vector<std::uint8_t> staged;
     RunLengthStage stage(staged);
-    LzwModel model;
+    thread_local LzwModel model;
+    model.reset();
     BitWriter w;
     std::vector<std::uint8_t> piece(kInputPiece);
     std::size_t pos = 0;

@@ -211,7 +211,9 @@ private:
                 buf_.resize(keep);
             }
             const std::size_t have = buf_.size();
-            buf_.resize(kWindowSize + kBlock + kMaxMatch);
+            // Reads grow with the input, so a small file does not pay for clearing the whole buffer.
+            buf_.resize(
+                std::min(kWindowSize + kBlock + kMaxMatch, have + std::max<std::size_t>(have, 65536)));
             const std::ptrdiff_t n = in_.get(std::span<std::uint8_t>(buf_).subspan(have));
             if (n < 0) {
                 return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vextool {
@@ -17,6 +18,8 @@ namespace {
 namespace codec = vex::codec;
 
 constexpr std::size_t kPiece = 65536;
+// Files up to this size are encoded in memory.
+constexpr std::size_t kInMemory = std::size_t{1} << 20;
 
 // Reads a file from offset 0 with pread, keeping the CRC and the count of the bytes given; stops with an
 // error once the file grows past the largest member.
@@ -204,6 +207,35 @@ std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, o
         e.packedSize = static_cast<std::uint32_t>(size);
         return e;
     };
+    // A small file is encoded in memory, both methods and their checks at once: no temporary files.
+    struct stat st {};
+    if (forced == 0 && ::fstat(srcFd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kInMemory) {
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size) + 1);
+        FileSource whole(srcFd);
+        std::size_t got = 0;
+        for (std::ptrdiff_t n; got < data.size() && (n = whole.get(std::span(data).subspan(got))) != 0;
+             got += static_cast<std::size_t>(n)) {
+            if (n < 0) {
+                why = whole.error();
+                return std::nullopt;
+            }
+        }
+        if (got <= kInMemory) { // else the file grew meanwhile: take the streaming way
+            data.resize(got);
+            codec::EncodedMember m = codec::encodeMember(data);
+            FileSink out(outFd, at);
+            if (!out.put(m.bytes)) {
+                why = out.error();
+                writeFailed = true;
+                return std::nullopt;
+            }
+            e.method = m.method;
+            e.packedSize = static_cast<std::uint32_t>(m.bytes.size());
+            e.crc = vex::crc16Update(data.data(), data.size(), 0);
+            e.size = static_cast<std::uint32_t>(data.size());
+            return e;
+        }
+    }
     // The first pass reads the whole file: its size and CRC come from it.
     FileSource src(srcFd);
     if (forced == vex::kMethodStored) {

@@ -1,0 +1,385 @@
+// The archiver against planted links, names that differ only in case, files no archive can hold,
+// interruptions, real names and very many members. vex runs as its own process, started the way the
+// batch interpreter starts it (QUILLBOX_IN_DOS=1, DOS paths) unless a case says otherwise.
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tools/vex/archive_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct VexRun {
+    int code = -1;   // exit code, or -1 when a signal ended the program
+    int signal = 0;  // the signal that ended it
+    std::string out; // standard output and standard error
+};
+
+fs::path vexProgram() {
+    const char* other = std::getenv("QB_VEX_UNDER_TEST"); // another build of the archiver, to compare
+    return other ? fs::path(other) : qbtest::binDir() / "vex";
+}
+
+// Starts vex with args in cwd; output goes to a file in the test's directory. inDos sets
+// QUILLBOX_IN_DOS=1. beforeExec runs in the child (with the child's process id) just before the exec.
+pid_t startVex(const std::vector<std::string>& args, const fs::path& cwd, bool inDos, const fs::path& outFile,
+               const std::function<void()>& beforeExec = {}) {
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    if (::chdir(cwd.c_str()) != 0)
+        ::_exit(126);
+    if (inDos)
+        ::setenv("QUILLBOX_IN_DOS", "1", 1);
+    else
+        ::unsetenv("QUILLBOX_IN_DOS");
+    if (beforeExec)
+        beforeExec();
+    const std::string program = vexProgram().string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+VexRun finish(pid_t pid, const fs::path& outFile) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    VexRun r;
+    if (WIFEXITED(status))
+        r.code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+    r.out = qbtest::readFile(outFile);
+    return r;
+}
+
+class VexSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dos::ensureLayout(home.prefix()), "");
+        c = home.driveC();
+        fs::create_directories(c / "W");
+        out = home.root() / "vex-output.txt";
+    }
+
+    VexRun vex(const std::vector<std::string>& args, bool inDos = true, const fs::path& cwd = {}) {
+        return finish(startVex(args, cwd.empty() ? c : cwd, inDos, out), out);
+    }
+
+    static std::set<std::string> entries(const fs::path& dir) {
+        std::set<std::string> s;
+        for (const auto& e : fs::directory_iterator(dir))
+            s.insert(e.path().filename().string());
+        return s;
+    }
+
+    vextool::Archive readArchive(const fs::path& p) {
+        bytes_ = qbtest::readFile(p);
+        view_.assign(bytes_.begin(), bytes_.end());
+        return vextool::parseArchive(view_).archive;
+    }
+
+    qbtest::TempHome home;
+    fs::path c;
+    fs::path out;
+
+private:
+    std::string bytes_;
+    std::vector<std::uint8_t> view_;
+};
+
+TEST_F(VexSafety, ExtractionNeverFollowsALinkOutOfTheTarget) {
+    qbtest::writeFile(c / "W" / "SRC" / "DIR" / "NOTA.TXT", "dentro\r\n");
+    qbtest::writeFile(c / "W" / "SRC" / "CARTA.TXT", "carta\r\n");
+    ASSERT_EQ(vex({"a", "C:\\W\\A.VEX", "/p", "/I", "C:\\W\\SRC"}).code, 0);
+    const fs::path outside = home.root() / "outside";
+    fs::create_directories(outside);
+    qbtest::writeFile(outside / "CARTA.TXT", "victima");
+
+    struct Case {
+        const char* what;
+        const char* link; // below the target
+        fs::path to;
+    };
+    const Case cases[] = {
+        {"a directory of a stored path is a link to a directory outside", "DIR", outside},
+        {"the member's own name is a link to a file outside", "CARTA.TXT", outside / "CARTA.TXT"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string t = "T" + std::to_string(++n);
+        fs::create_directories(c / "W" / t);
+        fs::create_symlink(k.to, c / "W" / t / k.link);
+        const VexRun r = vex({"e", "/path", "/wa", "C:\\W\\A.VEX", "C:\\W\\" + t + "\\"});
+        EXPECT_EQ(r.code, 1) << k.what << "\n" << r.out;
+        EXPECT_EQ(entries(outside), (std::set<std::string>{"CARTA.TXT"})) << k.what;
+        EXPECT_EQ(qbtest::readFile(outside / "CARTA.TXT"), "victima") << k.what;
+        EXPECT_TRUE(fs::is_symlink(c / "W" / t / k.link)) << k.what;
+    }
+}
+
+TEST_F(VexSafety, APlantedLinkAtATemporaryNameIsNeverFollowed) {
+    qbtest::writeFile(c / "W" / "CARTA.TXT", "carta\r\n");
+    const fs::path victim = home.root() / "victim";
+    qbtest::writeFile(victim, "no tocar");
+    ::chmod(victim.c_str(), 0600);
+    // The temporary archive was ".ARC.VEX.vex-<process id>": the child plants that link before it becomes
+    // vex (the process id stays the same across the exec).
+    const fs::path dir = c / "W";
+    const pid_t pid = startVex({"a", "C:\\W\\ARC.VEX", "/exe", "C:\\W\\CARTA.TXT"}, c, true, out, [&] {
+        const std::string pidText = std::to_string(::getpid());
+        ::symlink(victim.c_str(), (dir / (".ARC.VEX.vex-" + pidText)).c_str());
+        ::symlink(victim.c_str(), (dir / (".ARC.EXE.vex-" + pidText + "-stub")).c_str());
+        ::symlink(victim.c_str(), (dir / "ARC.EXE.part").c_str());
+    });
+    const VexRun r = finish(pid, out);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(qbtest::readFile(victim), "no tocar");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readArchive(dir / "ARC.VEX").members.size(), 1u);
+}
+
+TEST_F(VexSafety, NamesThatDifferInCaseEachKeepTheirFileAndNothingIsLeftOutSilently) {
+    const fs::path d = c / "W" / "CASO";
+    qbtest::writeFile(d / "a.txt", "minusculas");
+    qbtest::writeFile(d / "A.TXT", "MAYUSCULAS");
+    fs::create_symlink(d / "missing.txt", d / "roto.txt");
+    ASSERT_EQ(::mkfifo((d / "tubo.txt").c_str(), 0600), 0);
+
+    const VexRun add = vex({"a", "C:\\W\\CASO.VEX", "C:\\W\\CASO\\*.*"});
+    EXPECT_EQ(add.code, 1) << "two files were left out: " << add.out;
+    EXPECT_NE(add.out.find("roto.txt"), std::string::npos) << add.out;
+    EXPECT_NE(add.out.find("tubo.txt"), std::string::npos) << add.out;
+    const vextool::Archive a = readArchive(c / "W" / "CASO.VEX");
+    ASSERT_EQ(a.members.size(), 2u);
+    EXPECT_NE(a.members[0].name, a.members[1].name);
+
+    // At a host shell both come out again under their own names.
+    fs::create_directories(home.root() / "back");
+    const VexRun ex =
+        vex({"e", (c / "W" / "CASO.VEX").string(), (home.root() / "back").string() + "/"}, false);
+    ASSERT_EQ(ex.code, 0) << ex.out;
+    EXPECT_EQ(qbtest::readFile(home.root() / "back" / "a.txt"), "minusculas");
+    EXPECT_EQ(qbtest::readFile(home.root() / "back" / "A.TXT"), "MAYUSCULAS");
+}
+
+// Waits (without polling) until a file whose name starts with "." is created in dir.
+bool waitForHiddenFile(int inotifyFd) {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        pollfd p{inotifyFd, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0)
+            return false;
+        const ssize_t n = ::read(inotifyFd, buf, sizeof buf);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->len > 0 && e->name[0] == '.')
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+}
+
+TEST_F(VexSafety, AnInterruptionRemovesTheTemporaryFileAndFails) {
+    // Enough work to be interrupted in the middle: a large file of text-like bytes.
+    std::string big;
+    big.reserve(24u << 20);
+    unsigned seed = 251;
+    while (big.size() < (24u << 20)) {
+        seed = seed * 1103515245u + 12345u;
+        big += "linea " + std::to_string(seed >> 8) + " del archivo grande\r\n";
+    }
+    qbtest::writeFile(c / "W" / "SRC" / "GRANDE.TXT", big);
+    qbtest::writeFile(c / "W" / "OLD" / "VIEJO.TXT", "viejo");
+    ASSERT_EQ(vex({"a", "C:\\W\\ARC.VEX", "/m=11", "C:\\W\\SRC\\GRANDE.TXT"}).code, 0);
+    const std::string stored = qbtest::readFile(c / "W" / "ARC.VEX");
+
+    struct Case {
+        const char* what;
+        int signal;
+        std::vector<std::string> args;
+        fs::path watched;
+    };
+    fs::create_directories(c / "W" / "DEST");
+    const Case cases[] = {
+        {"SIGINT while the archive is written",
+         SIGINT,
+         {"a", "C:\\W\\ARC.VEX", "/m=11", "C:\\W\\OLD\\*.*", "C:\\W\\SRC\\*.*"},
+         c / "W"},
+        {"SIGTERM while the archive is written",
+         SIGTERM,
+         {"a", "C:\\W\\ARC.VEX", "/m=11", "C:\\W\\SRC\\*.*"},
+         c / "W"},
+        {"SIGHUP while a member is extracted",
+         SIGHUP,
+         {"e", "/wa", "C:\\W\\ARC.VEX", "C:\\W\\DEST\\"},
+         c / "W" / "DEST"},
+    };
+    for (const Case& k : cases) {
+        const std::set<std::string> before = entries(k.watched);
+        const int in = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(::inotify_add_watch(in, k.watched.c_str(), IN_CREATE), 0);
+        const pid_t pid = startVex(k.args, c, true, out);
+        ASSERT_TRUE(waitForHiddenFile(in)) << k.what;
+        ::kill(pid, k.signal);
+        const VexRun r = finish(pid, out);
+        ::close(in);
+        EXPECT_TRUE(r.signal != 0 || r.code != 0) << k.what;
+        EXPECT_EQ(entries(k.watched), before) << k.what << ": no temporary file is left behind";
+        EXPECT_EQ(qbtest::readFile(c / "W" / "ARC.VEX"), stored) << k.what;
+    }
+}
+
+TEST_F(VexSafety, RealNamesSurviveTheArchiverAndTheSelfExtractor) {
+    if (!fs::exists(qbtest::binDir() / "vex251-stub"))
+        GTEST_SKIP() << "vex251-stub is not built";
+    const std::map<std::string, std::string> files = {
+        {"informe anual 2026.txt", "largo\r\n"},
+        {"Mixto.Txt", "mixto\r\n"},
+        {"minus.txt", "minus\r\n"},
+        {"CARTA.TXT", "carta\r\n"},
+        {"año.txt", "eñe\r\n"},
+    };
+    for (const auto& [name, bytes] : files)
+        qbtest::writeFile(c / "W" / "SRC" / name, bytes);
+    const VexRun add = vex({"a", "C:\\W\\N.VEX", "/exe", "C:\\W\\SRC\\*.*"});
+    ASSERT_EQ(add.code, 0) << add.out;
+    EXPECT_NE(add.out.find("informe anual 2026.txt stored as INFORM~1.TXT"), std::string::npos) << add.out;
+
+    // The contents listing shows the real names that fit its column, the alias for the long one.
+    const VexRun list = vex({"l", "C:\\W\\N.VEX"});
+    ASSERT_EQ(list.code, 0) << list.out;
+    for (const char* shown : {"Mixto.Txt", "minus.txt", "CARTA.TXT", "INFORM~1.TXT", "a\xF1o.txt"})
+        EXPECT_NE(list.out.find(shown), std::string::npos) << shown << "\n" << list.out;
+
+    auto tree = [](const fs::path& dir) {
+        std::map<std::string, std::string> t;
+        for (const auto& e : fs::directory_iterator(dir))
+            t[e.path().filename().string()] = qbtest::readFile(e.path());
+        return t;
+    };
+    ASSERT_EQ(vex({"e", "C:\\W\\N.VEX", "C:\\W\\BYVEX\\"}).code, 0);
+    EXPECT_EQ(tree(c / "W" / "BYVEX"), files);
+    fs::create_directories(c / "W" / "BYSFX");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::chdir((c / "W").c_str());
+        ::setenv("QUILLBOX_IN_DOS", "1", 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        const std::string exe = (c / "W" / "N.EXE").string();
+        ::execl(exe.c_str(), exe.c_str(), "C:\\W\\BYSFX\\", "/W", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(tree(c / "W" / "BYSFX"), files);
+}
+
+TEST_F(VexSafety, AnArchiveNeverTakesInItselfOrItsSelfExtractingProgram) {
+    qbtest::writeFile(c / "W" / "D" / "CARTA.TXT", "carta\r\n");
+    for (int round = 0; round < 3; ++round) {
+        const VexRun r = vex({"a", "D.VEX", "/exe", "*.*"}, true, c / "W" / "D");
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    const vextool::Archive a = readArchive(c / "W" / "D" / "D.VEX");
+    ASSERT_EQ(a.members.size(), 1u);
+    EXPECT_EQ(a.members[0].name, "CARTA.TXT");
+}
+
+TEST_F(VexSafety, ArchivesOf65535And65536Members) {
+    if (!fs::exists(qbtest::binDir() / "vex251-stub"))
+        GTEST_SKIP() << "vex251-stub is not built";
+    for (const int count : {65535, 65536}) {
+        const std::string dirName = "M" + std::to_string(count);
+        const fs::path dir = c / "W" / dirName;
+        fs::create_directories(dir);
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "F%05d", i);
+            const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        const std::string archive = "C:\\W\\" + dirName + ".VEX";
+        const VexRun add = vex({"a", archive, "/m=2", "/exe", "C:\\W\\" + dirName + "\\*.*"});
+        ASSERT_EQ(add.code, 0) << count << ": "
+                               << add.out.substr(add.out.size() > 2000 ? add.out.size() - 2000 : 0);
+        EXPECT_EQ(readArchive(c / "W" / (dirName + ".VEX")).members.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(vex({"t", archive}).code, 0) << count;
+
+        // The self-extractor walks to the end of the archive and writes every member.
+        const fs::path target = c / "W" / ("X" + std::to_string(count));
+        fs::create_directories(target);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            const std::string exe = (c / "W" / (dirName + ".EXE")).string();
+            ::execl(exe.c_str(), exe.c_str(), target.c_str(), "/W", nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << count;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << count;
+        std::size_t written = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(target))
+            ++written;
+        EXPECT_EQ(written, static_cast<std::size_t>(count));
+        fs::remove_all(dir);
+        fs::remove_all(target);
+    }
+}
+
+TEST_F(VexSafety, HelpAndVersionAndHostPaths) {
+    const VexRun help = vex({"--help"}, false);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: vex <command> <archive>"), std::string::npos) << help.out;
+    const VexRun version = vex({"--version"}, false);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "Vex archiver 2.51\n");
+
+    // At a host shell the arguments are host paths: an absolute path is not a switch, and nothing lands
+    // in the DOS world.
+    const fs::path src = home.root() / "host" / "nota.txt";
+    qbtest::writeFile(src, "nota\n");
+    const fs::path arc = home.root() / "host" / "h.vex";
+    const VexRun add = vex({"a", arc.string(), src.string()}, false, home.root());
+    ASSERT_EQ(add.code, 0) << add.out;
+    EXPECT_EQ(readArchive(arc).members.size(), 1u);
+    EXPECT_FALSE(fs::exists(c / "h.vex"));
+}
+
+} // namespace
