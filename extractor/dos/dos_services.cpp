@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,9 +63,20 @@ DosServices::DosServices(ConventionalMemory memory) : memory_(std::move(memory))
 
 DosServices::~DosServices() {
     flushConsole();
-    for (OpenFile& f : files_)
+    for (OpenFile& f : files_) {
+        unmap(f);
         if (f.fd >= 0)
             ::close(f.fd);
+    }
+}
+
+void DosServices::unmap(OpenFile& f) {
+    if (f.map)
+        ::munmap(f.map, f.mapLength);
+    f.map = nullptr;
+    f.mapLength = 0;
+    f.mapCopy.clear();
+    f.mapCopy.shrink_to_fit();
 }
 
 void DosServices::putChar(char c) {
@@ -225,6 +237,56 @@ std::uint16_t DosServices::read(DosHandle handle, std::uint8_t* buffer, std::uin
     return kDosOk;
 }
 
+std::uint16_t DosServices::mapRead(DosHandle handle, std::uint32_t count, const std::uint8_t*& view,
+                                   std::uint32_t& got) {
+    view = nullptr;
+    got = 0;
+    OpenFile* f = file(handle);
+    if (!f)
+        return kDosInvalidHandle;
+    unmap(*f);
+    flushConsole();
+    struct stat st {};
+    if (::fstat(f->fd, &st) != 0)
+        return dosErrorFromHost(errno, HostOp::Read);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (f->position >= size || count == 0)
+        return kDosOk;
+    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size - f->position));
+    // Mapped from the page that holds the first byte; nothing past the end of the file is touched.
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = f->position - f->position % page;
+    const std::size_t mapLength = static_cast<std::size_t>(f->position - start) + length;
+    void* map =
+        ::mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, f->fd, static_cast<off_t>(start));
+    if (map != MAP_FAILED) {
+        f->map = map;
+        f->mapLength = mapLength;
+        view = static_cast<const std::uint8_t*>(map) + (f->position - start);
+        got = length;
+        f->position += length;
+        return kDosOk;
+    }
+    // A file that cannot be mapped is read into a copy.
+    f->mapCopy.resize(length);
+    std::uint32_t read = 0;
+    while (read < length) {
+        const ssize_t n =
+            ::pread(f->fd, f->mapCopy.data() + read, length - read, static_cast<off_t>(f->position + read));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return dosErrorFromHost(errno, HostOp::Read);
+        if (n == 0)
+            break;
+        read += static_cast<std::uint32_t>(n);
+    }
+    view = f->mapCopy.data();
+    got = read;
+    f->position += read;
+    return kDosOk;
+}
+
 std::uint16_t DosServices::write(DosHandle handle, const std::uint8_t* data, std::uint32_t count,
                                  std::uint32_t& put) {
     put = 0;
@@ -275,6 +337,7 @@ std::uint16_t DosServices::close(DosHandle handle) {
     OpenFile* f = file(handle);
     if (!f)
         return kDosInvalidHandle;
+    unmap(*f);
     const int rc = ::close(f->fd);
     f->fd = -1;
     f->cache.clear();

@@ -61,6 +61,12 @@ public:
     virtual std::uint16_t createNew(const std::string& path, DosHandle& handle);
     virtual std::uint16_t read(DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
                                std::uint32_t& got);
+    // A view of the next count bytes of a file open for reading, without copying them through a buffer
+    // (the extractor checks and writes a stored member straight from the archive). got is less than
+    // count at the end of the file. The view stays valid until the next mapRead or the close of the
+    // handle; the position advances by got.
+    virtual std::uint16_t mapRead(DosHandle handle, std::uint32_t count, const std::uint8_t*& view,
+                                  std::uint32_t& got);
     // A full disk stores fewer bytes than asked and still answers 0, as DOS does.
     virtual std::uint16_t write(DosHandle handle, const std::uint8_t* data, std::uint32_t count,
                                 std::uint32_t& put);
@@ -110,7 +116,12 @@ private:
         // Read-ahead for the small reads of the walk (headers, the byte-wise search).
         std::vector<std::uint8_t> cache;
         std::uint64_t cacheStart = 0;
+        // The mapping of the last mapRead (or the copy made when the file cannot be mapped).
+        void* map = nullptr;
+        std::size_t mapLength = 0;
+        std::vector<std::uint8_t> mapCopy;
     };
+    static void unmap(OpenFile& f);
     OpenFile* file(DosHandle handle);
     DosHandle addFile(int fd, bool readOnly);
 

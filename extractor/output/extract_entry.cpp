@@ -130,8 +130,55 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
     if (!stored)
         decoder.reset(s.workArea);
 
-    bool complete = false;
     bool overlong = false;
+    if (stored) {
+        // Stored: the data is checked and written straight from a view of the archive. It goes out in
+        // writes of about 1 MiB (many small writes cost the host twice the time), while the CRC and the
+        // bar advance block by block of the input buffer's size, as if each block were read and written
+        // on its own: a write that stops short counts only the blocks it stored whole.
+        const std::uint8_t* view = nullptr;
+        std::uint32_t got = 0;
+        const std::uint16_t code = s.dos.mapRead(s.handleB, h.packedSize, view, got);
+        if (code != kDosOk) {
+            reportDosError(s, code);
+            return 0;
+        }
+        const std::uint32_t writeSize = s.inSize * std::max<std::uint32_t>(1, kStoredWriteSize / s.inSize);
+        firstBytes.assign(reinterpret_cast<const char*>(view), std::min<std::uint32_t>(got, 4));
+        std::uint32_t at = 0;
+        do {
+            std::uint32_t step = std::min(writeSize, got - at);
+            // Blocks that would take the output past the header's size are not written.
+            const std::uint64_t fits = h.size - written;
+            if (step > fits) {
+                step = static_cast<std::uint32_t>(fits - fits % s.inSize);
+                overlong = true;
+            }
+            std::uint32_t put = 0;
+            const std::uint16_t writeCode = step == 0 ? kDosOk : s.dos.write(out, view + at, step, put);
+            const std::uint32_t counted = put == step ? step : put - put % s.inSize;
+            for (std::uint32_t done = 0; done < counted;) {
+                const std::uint32_t block = std::min(s.inSize, counted - done);
+                crc = crc16Update(view + at + done, block, crc);
+                written += block;
+                done += block;
+                showProgress(s, static_cast<std::uint32_t>(written), h.size, barLen);
+            }
+            if (got == 0)
+                showProgress(s, 0, h.size, barLen); // an empty member fills the bar at once
+            if (writeCode != kDosOk) {
+                reportDosError(s, writeCode);
+                return 0;
+            }
+            if (put < step) {
+                reportDosError(s, kDosWriteError);
+                return 0;
+            }
+            at += step;
+        } while (!overlong && at < got);
+    }
+
+    bool complete = stored;
     while (!complete) {
         const std::uint32_t want = std::min(s.inSize, h.packedSize - readTotal);
         std::uint32_t n = 0;
@@ -145,45 +192,33 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
         std::uint32_t unreadAt = 0;
         std::uint32_t unread = n;
         do {
-            const std::uint8_t* produced = nullptr;
-            std::uint32_t producedCount = 0;
-            if (stored) {
-                // Stored: the block read is the member's data; it goes out as it came in.
-                produced = s.inBuf;
-                producedCount = n;
-                unread = 0;
-                complete = lastBlock != 0;
-            } else {
-                if (s.outSize - fill <= kFlushReserve && !flushOutput(s, out, fill))
-                    return 0;
-                std::size_t room = std::min(s.outSize - fill, kMaxDecodeRoom);
-                std::size_t consumed = unread;
-                const int result = decoder.decode(s.inBuf + unreadAt, consumed, s.outBuf + fill, room,
-                                                  s.workArea, lastBlock);
-                consumed = std::min<std::size_t>(consumed, unread);
-                room = std::min<std::size_t>(room, s.outSize - fill);
-                produced = s.outBuf + fill;
-                producedCount = static_cast<std::uint32_t>(room);
-                fill += producedCount;
-                unreadAt += static_cast<std::uint32_t>(consumed);
-                unread -= static_cast<std::uint32_t>(consumed);
-                complete = result == kDecodeComplete;
-                // A call that neither consumed nor produced anything although it could have would be
-                // called the same way forever: the member ends there and the CRC check judges it.
-                if (!complete && consumed == 0 && room == 0 && (unread > 0 || lastBlock != 0))
-                    complete = true;
-            }
+            if (s.outSize - fill <= kFlushReserve && !flushOutput(s, out, fill))
+                return 0;
+            std::size_t room = std::min(s.outSize - fill, kMaxDecodeRoom);
+            std::size_t consumed = unread;
+            const int result =
+                decoder.decode(s.inBuf + unreadAt, consumed, s.outBuf + fill, room, s.workArea, lastBlock);
+            consumed = std::min<std::size_t>(consumed, unread);
+            room = std::min<std::size_t>(room, s.outSize - fill);
+            const std::uint8_t* produced = s.outBuf + fill;
+            const auto producedCount = static_cast<std::uint32_t>(room);
+            fill += producedCount;
+            unreadAt += static_cast<std::uint32_t>(consumed);
+            unread -= static_cast<std::uint32_t>(consumed);
+            complete = result == kDecodeComplete;
+            // A call that neither consumed nor produced anything although it could have would be
+            // called the same way forever: the member ends there and the CRC check judges it.
+            if (!complete && consumed == 0 && room == 0 && (unread > 0 || lastBlock != 0))
+                complete = true;
             if (firstBytes.size() < 4)
                 firstBytes.append(reinterpret_cast<const char*>(produced),
                                   std::min<std::size_t>(producedCount, 4 - firstBytes.size()));
             written += producedCount;
-            // Output past the header's size is damage, however the data continues: stop before writing it.
+            // Output past the header's size is damage, however the data continues: it ends there.
             if (written > h.size) {
                 overlong = true;
                 break;
             }
-            if (stored && !writeAll(s, out, produced, producedCount))
-                return 0;
             crc = crc16Update(produced, producedCount, crc);
             showProgress(s, static_cast<std::uint32_t>(written), h.size, barLen);
         } while (!complete && unread > 0);

@@ -17,6 +17,8 @@ namespace vex {
 // Output room above which the decoders' output is not flushed, and the largest room offered per call.
 inline constexpr std::uint32_t kFlushReserve = 500;
 inline constexpr std::uint32_t kMaxDecodeRoom = 4096;
+// Stored members go out in writes of about this many bytes (a multiple of the input buffer's size).
+inline constexpr std::uint32_t kStoredWriteSize = 1 << 20;
 inline constexpr int kBarCells = 10;
 inline constexpr char kBarEmpty = static_cast<char>(0xB0); // light shade, code page 437
 inline constexpr char kBarFull = static_cast<char>(0xDB);  // full block, code page 437

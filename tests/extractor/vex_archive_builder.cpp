@@ -175,6 +175,15 @@ std::uint16_t TestDos::read(vex::DosHandle handle, std::uint8_t* buffer, std::ui
     return vex::DosServices::read(handle, buffer, count, got);
 }
 
+std::uint16_t TestDos::mapRead(vex::DosHandle handle, std::uint32_t count, const std::uint8_t*& view,
+                               std::uint32_t& got) {
+    if (blockReadError && count >= 1024) {
+        got = 0;
+        return *blockReadError;
+    }
+    return vex::DosServices::mapRead(handle, count, view, got);
+}
+
 void TestDos::consoleOut(const char* data, std::size_t count) {
     console.append(data, count);
 }

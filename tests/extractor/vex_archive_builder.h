@@ -81,6 +81,8 @@ public:
                         std::uint32_t& put) override;
     std::uint16_t read(vex::DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
                        std::uint32_t& got) override;
+    std::uint16_t mapRead(vex::DosHandle handle, std::uint32_t count, const std::uint8_t*& view,
+                          std::uint32_t& got) override;
 
 protected:
     void consoleOut(const char* data, std::size_t count) override;
