@@ -5,6 +5,7 @@
 #include "frontend/jobs/job_outcome.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/dos_world.h"
+#include "platform/task/dos_box.h"
 #include "platform/task/run_and_wait.h"
 #include "temp_home.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    qb::installDosBox();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/resources/icons.h"
 #include "frontend/ui/widgets/message_box.h"
+#include "platform/task/dos_box.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     QApplication::setWindowIcon(qb::programIcon());
     qb::installMessageBoxHandler();
+    qb::installDosBox();
 
     std::optional<dos::World> world = qb::openWorldOrExplain();
     if (!world)

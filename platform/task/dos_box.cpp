@@ -145,4 +145,14 @@ void DosBox::closeEvent(QCloseEvent* event) {
         event->accept();
 }
 
+void DosBox::forwardInput(std::function<void(const QByteArray&)> sink) {
+    connect(this, &DosBox::input, this, [sink = std::move(sink)](const QByteArray& bytes) { sink(bytes); });
+}
+
+TaskConsoleFactory installDosBox() {
+    return setTaskConsoleFactory([](QWidget* parent) -> std::unique_ptr<TaskConsole> {
+        return std::make_unique<DosBox>(QStringLiteral("Quillbox - DOS"), parent);
+    });
+}
+
 } // namespace qb

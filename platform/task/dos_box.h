@@ -2,6 +2,8 @@
 // The DOS box: a plain console window that shows a batch task's output as it comes and passes the keys
 // typed into it to the task's input. Output is shown in chunks and only its recent part is kept, so a
 // task that writes megabytes does not slow the program down.
+#include "platform/task/task_console.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
@@ -11,7 +13,7 @@ class QPlainTextEdit;
 
 namespace qb {
 
-class DosBox : public QWidget {
+class DosBox : public QWidget, public TaskConsole {
     Q_OBJECT
 public:
     // Upper bounds of what the box keeps: characters in all, lines, and characters per line (longer lines
@@ -22,17 +24,19 @@ public:
 
     explicit DosBox(const QString& title, QWidget* parent = nullptr);
 
-    // Output of the task (Windows-1252 or UTF-8 bytes, CR LF or LF line ends).
-    void appendOutput(const QByteArray& bytes);
-    // Shows what is still pending at once.
-    void flush();
+    // --- TaskConsole ---------------------------------------------------------------------------------
+    void appendOutput(const QByteArray& bytes) override;
+    void flush() override;
+    void setTaskRunning(bool running) override { running_ = running; }
+    void forwardInput(std::function<void(const QByteArray&)> sink) override;
+    void openConsole() override { show(); }
+    void closeConsole() override { close(); }
+
     // The text the box shows (after a flush).
     QString keptText();
     qint64 receivedBytes() const { return received_; }
     // Sends text to the task as if it had been typed.
     void typeText(const QString& text);
-    // While the task runs the box cannot be closed by the user.
-    void setTaskRunning(bool running) { running_ = running; }
 
 signals:
     void input(const QByteArray& bytes);
@@ -53,5 +57,9 @@ private:
     bool running_ = false;
     QTimer flushTimer_;
 };
+
+// Makes the DOS box ("Quillbox - DOS") the console of show-mode-1 batch tasks; returns the console
+// set before.
+TaskConsoleFactory installDosBox();
 
 } // namespace qb

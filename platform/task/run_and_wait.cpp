@@ -3,13 +3,13 @@
 #include "platform/batch/batch_syntax.h"
 #include "platform/batch/program_lookup.h"
 #include "platform/dos/dos_world.h"
-#include "platform/task/dos_box.h"
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <memory>
+#include <utility>
 
 namespace qb {
 
@@ -19,7 +19,20 @@ QString fromPath(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
+TaskConsoleFactory& consoleFactory() {
+    static TaskConsoleFactory factory;
+    return factory;
+}
+
 } // namespace
+
+TaskConsoleFactory setTaskConsoleFactory(TaskConsoleFactory factory) {
+    return std::exchange(consoleFactory(), std::move(factory));
+}
+
+const TaskConsoleFactory& taskConsoleFactory() {
+    return consoleFactory();
+}
 
 bool runAndWait(const dos::World& world, const QString& commandLine, int showMode,
                 const TaskOptions& options) {
@@ -60,13 +73,16 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     env.insert(QStringLiteral("QUILLBOX_HOME"), fromPath(world.prefix()));
     process.setProcessEnvironment(env);
 
-    std::unique_ptr<DosBox> box;
-    if (file->isBatch && showMode == 1) {
-        box = std::make_unique<DosBox>(QStringLiteral("Quillbox - DOS"), options.parent);
+    std::unique_ptr<TaskConsole> box;
+    if (file->isBatch && showMode == 1 && consoleFactory())
+        box = consoleFactory()(options.parent);
+    // The output connection lives no longer than the console (declared after it, destroyed before it).
+    QObject outputReceiver;
+    if (box) {
         process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, box.get(),
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &outputReceiver,
                          [&process, b = box.get()] { b->appendOutput(process.readAllStandardOutput()); });
-        QObject::connect(box.get(), &DosBox::input, &process, [&process](const QByteArray& bytes) {
+        box->forwardInput([&process](const QByteArray& bytes) {
             if (process.state() != QProcess::NotRunning)
                 process.write(bytes);
         });
@@ -94,7 +110,7 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     process.start();
     if (!failedToStart && box) {
         box->setTaskRunning(true);
-        box->show();
+        box->openConsole();
         if (options.onDosBoxOpened)
             options.onDosBoxOpened(*box);
     }
@@ -106,7 +122,7 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         box->setTaskRunning(false);
         if (options.onDosBoxClosing)
             options.onDosBoxClosing(*box);
-        box->close();
+        box->closeConsole();
     }
     return !failedToStart;
 }

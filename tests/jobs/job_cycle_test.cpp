@@ -28,7 +28,10 @@ const QString kRefusal = QStringLiteral("Ya hay una acción en curso. Espere a q
 
 class JobCycle : public qbtest::JobWorld {
 protected:
-    static void SetUpTestSuite() { qbtest::qtApp(); }
+    static void SetUpTestSuite() {
+        qbtest::qtApp();
+        qb::installDosBox();
+    }
 
     JobResult compress(const QString& command, const QString& password = {}) {
         return qb::runJob(env, command, QStringLiteral("Error en la compresión > ") + state.fileErrorErr,
@@ -198,7 +201,8 @@ TEST_F(JobCycle, SecondJobWhileOneRunsIsRefusedAndTheDosBoxPassesKeys) {
     bool boxSeen = false;
     qb::TaskRunner real = [&](const QString& c, int m) {
         qb::TaskOptions o;
-        o.onDosBoxOpened = [&](qb::DosBox& box) {
+        o.onDosBoxOpened = [&](qb::TaskConsole& console) {
+            auto& box = dynamic_cast<qb::DosBox&>(console);
             boxSeen = true;
             EXPECT_TRUE(qb::jobInProgress(state));
             second = compress(QStringLiteral("fakearc otra"));
@@ -234,8 +238,9 @@ TEST_F(JobCycle, DosBoxKeepsUpWithMegabytesOfOutputAndKeepsOnlyTheRecentPart) {
     qint64 received = 0;
     qsizetype kept = 0;
     qb::TaskOptions o;
-    o.onDosBoxOpened = [&](qb::DosBox&) { timer.start(1); };
-    o.onDosBoxClosing = [&](qb::DosBox& box) {
+    o.onDosBoxOpened = [&](qb::TaskConsole&) { timer.start(1); };
+    o.onDosBoxClosing = [&](qb::TaskConsole& console) {
+        auto& box = dynamic_cast<qb::DosBox&>(console);
         received = box.receivedBytes();
         kept = box.keptText().size();
     };
@@ -270,13 +275,19 @@ TEST_F(JobCycle, DosBoxBoundsWhatItKeeps) {
 
 namespace {
 
-class Tasks : public qbtest::JobWorld {};
+class Tasks : public qbtest::JobWorld {
+protected:
+    static void SetUpTestSuite() {
+        qbtest::qtApp();
+        qb::installDosBox();
+    }
+};
 
 TEST_F(Tasks, OtherProgramsStartDirectlyWithoutDosBoxAndUnknownOnesDoNotStart) {
     qbtest::qtApp();
     bool boxOpened = false;
     qb::TaskOptions o;
-    o.onDosBoxOpened = [&](qb::DosBox&) { boxOpened = true; };
+    o.onDosBoxOpened = [&](qb::TaskConsole&) { boxOpened = true; };
     std::filesystem::create_directories(host("C:\\DOCS"));
     world.changeDir("C:\\DOCS");
     EXPECT_TRUE(

@@ -1,7 +1,7 @@
 #pragma once
 // Runs an action on each DOS box as soon as its job's wait has begun, so a test can look at the DOS
 // world (or type into the box) while the task is still running; keeps what the last box showed when it
-// closed.
+// closed. The DOS box is the console of batch tasks while the watch lives.
 #include "platform/task/dos_box.h"
 
 #include <QApplication>
@@ -16,10 +16,14 @@ namespace qbtest {
 
 class DosBoxWatch : public QObject {
 public:
-    explicit DosBoxWatch(std::function<void(qb::DosBox&)> action) : action_(std::move(action)) {
+    explicit DosBoxWatch(std::function<void(qb::DosBox&)> action)
+        : action_(std::move(action)), previousConsole_(qb::installDosBox()) {
         qApp->installEventFilter(this);
     }
-    ~DosBoxWatch() override { qApp->removeEventFilter(this); }
+    ~DosBoxWatch() override {
+        qApp->removeEventFilter(this);
+        qb::setTaskConsoleFactory(std::move(previousConsole_));
+    }
     int boxes() const { return boxes_; }
     const QString& lastText() const { return lastText_; }
 
@@ -43,6 +47,7 @@ protected:
 
 private:
     std::function<void(qb::DosBox&)> action_;
+    qb::TaskConsoleFactory previousConsole_;
     int boxes_ = 0;
     QString lastText_;
 };

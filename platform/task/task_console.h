@@ -1,0 +1,39 @@
+#pragma once
+// The window a batch task started with show mode 1 shows its output in. The task start drives it
+// through this interface, so the start and wait (and the job runner above them) link no widgets; the
+// program installs the DOS box (dos_box.h) as the console. Without an installed console such a task
+// runs hidden, as the other show modes do.
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace qb {
+
+class TaskConsole {
+public:
+    virtual ~TaskConsole() = default;
+
+    // Output of the task (Windows-1252 or UTF-8 bytes, CR LF or LF line ends).
+    virtual void appendOutput(const QByteArray& bytes) = 0;
+    // Shows what is still pending at once.
+    virtual void flush() = 0;
+    // While the task runs the console cannot be closed by the user.
+    virtual void setTaskRunning(bool running) = 0;
+    // From now on what is typed into the console goes to sink (the task's input).
+    virtual void forwardInput(std::function<void(const QByteArray&)> sink) = 0;
+    virtual void openConsole() = 0;
+    virtual void closeConsole() = 0;
+};
+
+// Makes the console of a show-mode-1 batch task, a child of parent (nullptr: a window of its own).
+using TaskConsoleFactory = std::function<std::unique_ptr<TaskConsole>(QWidget* parent)>;
+
+// Sets the console every later show-mode-1 batch task opens; returns the one set before (empty: none).
+TaskConsoleFactory setTaskConsoleFactory(TaskConsoleFactory factory);
+// The console in use (empty: none).
+const TaskConsoleFactory& taskConsoleFactory();
+
+} // namespace qb
