@@ -42,6 +42,14 @@ std::uint16_t word16(std::string_view b, std::size_t at) {
                                       (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
+// The last non-empty line of a text.
+std::string lastLine(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.remove_suffix(1);
+    const auto cut = text.find_last_of("\r\n");
+    return std::string(cut == std::string_view::npos ? text : text.substr(cut + 1));
+}
+
 // DOSBox expands %NAME% in batch files; a literal "%" is written twice.
 std::string batchLiteral(std::string_view s) {
     std::string r;
@@ -598,6 +606,11 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
     const auto levelValue = levelFromText(readHead(level, 16));
     if (!levelValue) {
         result.message = "DOSBox ended before " + shown + " finished";
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            result.message += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+        // DOSBox's own last word (a configuration or display error) says why.
+        if (const std::string last = lastLine(readHead(log, 1 << 20)); !last.empty())
+            result.message += ": " + last;
         return result;
     }
     result.errorlevel = *levelValue;

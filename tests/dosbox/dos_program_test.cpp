@@ -300,6 +300,8 @@ TEST_F(DosPrograms, EmulatorFailuresAndDamagedProgramsFailWithAMessage) {
         {"#!/bin/sh\nkill -SEGV $$\n",
          "DOSBox stopped unexpectedly (signal 11) while running C:\\DOSPROG\\RAW.COM"},
         {"#!/bin/sh\nexit 0\n", "DOSBox ended before C:\\DOSPROG\\RAW.COM finished"},
+        {"#!/bin/sh\necho 'CONFIG: cannot open display' >&2\nexit 1\n",
+         "DOSBox ended before C:\\DOSPROG\\RAW.COM finished (exit status 1): CONFIG: cannot open display"},
     };
     for (const auto& e : emulators) {
         SCOPED_TRACE(e.script);
