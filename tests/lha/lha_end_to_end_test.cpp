@@ -335,6 +335,79 @@ TEST_F(LhaEndToEnd, ArchivesOfAnotherLhaProgramExtractByteForByte) {
     }
 }
 
+TEST_F(LhaEndToEnd, SubdirectoriesHiddenFilesAndUpdate) {
+    qbtest::writeFile(c / "DOCS" / "SUB" / "uno.txt", "uno\r\n");
+    qbtest::writeFile(c / "DOCS" / "SUB" / "otro directorio" / "dos.txt", numbers().substr(0, 5000));
+    qbtest::writeFile(c / "DOCS" / ".oculto", "oculto\r\n");
+    fs::create_directories(c / "ARCH");
+    // "Incluir subdirectorios" keeps the directories; "Archivos ocultos" adds the hidden file.
+    const auto add =
+        runDosLine(kLha + " a C:\\ARCH\\docs.lzh -z2  -a1  -r2x1 C:\\DOCS\\*.*", inDir("C:\\DOCS"));
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    const auto x = runDosLine(kLha + " x C:\\ARCH\\docs.lzh C:\\TODO\\");
+    ASSERT_EQ(x.outcome, 0) << x.console;
+    EXPECT_EQ(tree(c / "TODO"), tree(c / "DOCS"));
+    // "Omitir path de origen" after it: no directories, and no hidden file without -a1.
+    const auto flat =
+        runDosLine(kLha + " a C:\\ARCH\\plano.lzh -z2  -r2x1  -x0 C:\\DOCS\\*.*", inDir("C:\\DOCS"));
+    ASSERT_EQ(flat.outcome, 0) << flat.console;
+    bool damaged = true;
+    std::vector<std::string> stored;
+    for (const lha::MemberInfo& m : lha::listMembers(c / "ARCH" / "plano.lzh", &damaged, nullptr))
+        stored.push_back(m.storedPath());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"CARTA.TXT", "VACIO.DAT", "datos.bin", "dos.txt",
+                                                "informe anual 2026.txt", "informe anual 2027.txt",
+                                                "numeros.txt", "uno.txt"}));
+
+    // " u " replaces a member only with a newer file and adds new files.
+    const fs::path carta = c / "DOCS" / "CARTA.TXT";
+    qbtest::writeFile(carta, "carta nueva\r\n");
+    fs::last_write_time(carta, fs::last_write_time(carta) + std::chrono::hours(1));
+    qbtest::writeFile(c / "DOCS" / "numeros.txt", "reemplazo que no debe entrar\r\n");
+    fs::last_write_time(c / "DOCS" / "numeros.txt", fs::last_write_time(carta) - std::chrono::hours(48));
+    qbtest::writeFile(c / "DOCS" / "nuevo.txt", "nuevo\r\n");
+    writeList({"C:\\DOCS\\CARTA.TXT", "C:\\DOCS\\numeros.txt", "C:\\DOCS\\nuevo.txt"});
+    const auto upd = runDosLine(kLha + " u C:\\ARCH\\plano.lzh -z2 @" + kList, inDir("C:\\DOCS"));
+    ASSERT_EQ(upd.outcome, 0) << upd.console;
+    const auto e = runDosLine(kLha + " e C:\\ARCH\\plano.lzh C:\\PLANO\\");
+    ASSERT_EQ(e.outcome, 0) << e.console;
+    EXPECT_EQ(qbtest::readFile(c / "PLANO" / "CARTA.TXT"), "carta nueva\r\n");
+    EXPECT_EQ(qbtest::readFile(c / "PLANO" / "numeros.txt"), numbers());
+    EXPECT_EQ(qbtest::readFile(c / "PLANO" / "nuevo.txt"), "nuevo\r\n");
+}
+
+TEST_F(LhaEndToEnd, NamesOfDosArchivesAndNamesWeStore) {
+    // A member stored by a DOS program in code page 850: "\xB5RBOL.TXT" is "ÁRBOL.TXT" there.
+    lha::MemberFields f;
+    f.fileName = "\xB5RBOL.TXT";
+    f.osType = 'M';
+    const std::string text = "arbol\r\n";
+    const std::vector<std::uint8_t> content(text.begin(), text.end());
+    std::vector<std::uint8_t> bytes = lha::memberBytes(lha::packMember(content, f, false));
+    bytes.push_back(0);
+    qbtest::writeFile(c / "DOS.LZH", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(runDosLine(kLha + " e C:\\DOS.LZH C:\\NOMBRES\\").outcome, 0);
+    EXPECT_EQ(qbtest::readFile(c / "NOMBRES" / "ÁRBOL.TXT"), text);
+    // Another code page on request.
+    ASSERT_EQ(runDosLine(kLha + " e C:\\DOS.LZH -cp437 C:\\CP437\\").outcome, 0);
+    EXPECT_EQ(qbtest::readFile(c / "CP437" / "╡RBOL.TXT"), text);
+
+    // A host name with Spanish letters goes out in code page 850 and comes back as it was; the listing
+    // shows it as it is (it fits the column and has a Windows-1252 form).
+    qbtest::writeFile(c / "DOCS" / "canción.txt", "canción de cuna\r\n");
+    writeList({"C:\\DOCS\\canción.txt"});
+    ASSERT_EQ(runDosLine(kLha + " a C:\\DOCS\\cancion.lzh -z2 @" + kList, inDir("C:\\DOCS")).outcome, 0);
+    bool damaged = true;
+    const auto members = lha::listMembers(c / "DOCS" / "cancion.lzh", &damaged, nullptr);
+    ASSERT_EQ(members.size(), 1U);
+    EXPECT_EQ(members[0].fileName, "canci\xA2n.txt"); // ó is 0xA2 in code page 850
+    ASSERT_EQ(runDosLine(kLha + " l C:\\DOCS\\cancion.lzh > " + kListing).outcome, 0);
+    EXPECT_EQ(trimmed(cutNames().at(0)), "canción.txt");
+    ASSERT_EQ(runDosLine(kLha + " e C:\\DOCS\\cancion.lzh C:\\VUELTA\\").outcome, 0);
+    EXPECT_EQ(qbtest::readFile(c / "VUELTA" / "canción.txt"), "canción de cuna\r\n");
+}
+
 TEST_F(LhaEndToEnd, NoMemberIsWrittenOutsideTheTarget) {
     // An archive made by hand with members stored under "..\..", under an absolute directory and beside
     // them a plain one. liblhasa already drops such components; the extraction refuses what is left.

@@ -47,6 +47,7 @@ struct Source {
     std::string memberPath; // UTF-8, '/' separated
     std::time_t mtime = 0;
     bool readOnly = false;
+    bool hidden = false; // a name starting with ".", the host's form of the DOS hidden attribute
 };
 
 std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& p, std::string& why) {
@@ -96,7 +97,8 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
     std::vector<Source> sources;
     std::set<fs::path> seen;
     for (const std::string& a : *args) {
-        const std::optional<std::vector<standin::FoundFile>> found = paths.expand(a, r.recurse, why);
+        const std::optional<std::vector<standin::FoundFile>> found =
+            paths.expand(a, r.recurse, why, r.allAttributes);
         if (!found) {
             console.error(why);
             status.fail();
@@ -119,6 +121,7 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
             }
             s.mtime = st.st_mtime;
             s.readOnly = (st.st_mode & S_IWUSR) == 0;
+            s.hidden = f.host.filename().string().starts_with(".");
             sources.push_back(std::move(s));
         }
     }
@@ -166,7 +169,7 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
         f.directory = cut == std::string::npos ? std::string() : dosForm(stored.bytes.substr(0, cut));
         f.osType = stored.osType;
         f.mtime = static_cast<std::uint32_t>(std::max<std::time_t>(s.mtime, 0));
-        f.dosAttributes = static_cast<std::uint16_t>(0x20 | (s.readOnly ? 0x01 : 0));
+        f.dosAttributes = static_cast<std::uint16_t>(0x20 | (s.readOnly ? 0x01 : 0) | (s.hidden ? 0x02 : 0));
         const std::string ext = extensionOf(s.memberPath);
         const bool store =
             std::find(r.storeExtensions.begin(), r.storeExtensions.end(), ext) != r.storeExtensions.end();
