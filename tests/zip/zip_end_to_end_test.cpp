@@ -71,6 +71,14 @@ std::string pseudoRandom(std::size_t n, unsigned seed) {
     return s;
 }
 
+// Size and FNV-1a hash of a file's bytes: short enough to read in a failure message.
+std::string digest(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : bytes)
+        h = (h ^ ch) * 1099511628211ull;
+    return std::to_string(bytes.size()) + " bytes #" + std::to_string(h);
+}
+
 JobOptions inDir(const std::string& dosDir) {
     JobOptions o;
     o.dosCwd = dosDir;
@@ -138,17 +146,18 @@ protected:
                                " " + shq(member));
         return r.out;
     }
+    // name -> digest of every regular file below dir (relative host paths, "/" separated).
     static std::map<std::string, std::string> tree(const fs::path& dir) {
         std::map<std::string, std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(dir))
             if (e.is_regular_file())
-                out[fs::relative(e.path(), dir).generic_string()] = qbtest::readFile(e.path());
+                out[fs::relative(e.path(), dir).generic_string()] = digest(qbtest::readFile(e.path()));
         return out;
     }
     std::map<std::string, std::string> expectedTree(bool withPaths) const {
         std::map<std::string, std::string> out;
         for (const auto& [rel, bytes] : files)
-            out[withPaths ? rel : rel.substr(rel.rfind('/') + 1)] = bytes;
+            out[withPaths ? rel : rel.substr(rel.rfind('/') + 1)] = digest(bytes);
         return out;
     }
 
@@ -329,7 +338,7 @@ TEST_F(ZipEndToEnd, ExtractAllWithPathsMarkedMembersAndOverwrite) {
     EXPECT_NE(flat.console.find("carta.txt already exists. Overwrite it? [Y/N]"), std::string::npos)
         << flat.console;
     auto want = expectedTree(false);
-    want["carta.txt"] = numbers(200);
+    want["carta.txt"] = digest(numbers(200));
     EXPECT_EQ(tree(c / "FLAT"), want);
 
     // With paths (Mantener) and the overwrite switch.
@@ -357,9 +366,9 @@ TEST_F(ZipEndToEnd, ExtractAllWithPathsMarkedMembersAndOverwrite) {
     writeList({"sub\\otro directorio\\carta.txt", "informe anual 2026.txt"});
     const auto marked = runDosLine(kPkunzip + " -d C:\\DOCS\\docs.zip C:\\MARK\\ @" + kList);
     ASSERT_EQ(marked.outcome, 0) << marked.console;
-    EXPECT_EQ(tree(c / "MARK"),
-              (std::map<std::string, std::string>{{"SUB/otro directorio/carta.txt", numbers(200)},
-                                                  {"informe anual 2026.txt", "primer informe largo\r\n"}}));
+    EXPECT_EQ(tree(c / "MARK"), (std::map<std::string, std::string>{
+                                    {"SUB/otro directorio/carta.txt", digest(numbers(200))},
+                                    {"informe anual 2026.txt", digest("primer informe largo\r\n")}}));
     // A member that is not there: nothing is extracted.
     writeList({"carta.txt", "noexiste.txt"});
     EXPECT_EQ(runDosLine(kPkunzip + " -e C:\\DOCS\\docs.zip C:\\NADA\\ @" + kList).outcome, 1);
@@ -455,8 +464,8 @@ TEST_F(ZipEndToEnd, ArchiveMadeByInfoZipWithASubdirectoryAndDataDescriptors) {
     EXPECT_EQ(tree(c / "INFO"), expectedTree(true));
     const auto s = runDosLine(kPkunzip + " -d C:\\DOCS\\stream.zip  C:\\STREAM\\");
     ASSERT_EQ(s.outcome, 0) << s.console;
-    EXPECT_EQ(tree(c / "STREAM"), (std::map<std::string, std::string>{{"numeros.txt", numbers(3000)},
-                                                                      {"SUB/uno.txt", "uno\r\n"}}));
+    EXPECT_EQ(tree(c / "STREAM"), (std::map<std::string, std::string>{{"numeros.txt", digest(numbers(3000))},
+                                                                      {"SUB/uno.txt", digest("uno\r\n")}}));
 }
 
 TEST_F(ZipEndToEnd, PrintToAFileAndToThePrinterSpool) {

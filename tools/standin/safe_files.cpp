@@ -127,7 +127,7 @@ std::string errnoText(int e) {
 // to name in toDir. The refusals of PendingFile::commit.
 bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, const std::string& name,
                    std::optional<mode_t> mode, std::optional<std::time_t> modified, bool replace,
-                   std::string& why);
+                   std::string& why, bool sync = true);
 
 mode_t currentUmask() {
     const mode_t m = ::umask(022);
@@ -137,7 +137,7 @@ mode_t currentUmask() {
 
 bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, const std::string& name,
                    std::optional<mode_t> mode, std::optional<std::time_t> modified, bool replace,
-                   std::string& why) {
+                   std::string& why, bool sync) {
     struct stat old {};
     const bool exists = ::fstatat(toDir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists) {
@@ -163,7 +163,7 @@ bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, 
         const struct timespec times[2] = {{*modified, 0}, {*modified, 0}};
         ::futimens(fd, times);
     }
-    if (::fsync(fd) != 0) {
+    if (sync && ::fsync(fd) != 0) {
         why = name + ": " + errnoText(errno);
         return false;
     }
@@ -173,7 +173,8 @@ bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, 
         why = name + ": cannot be put in place (" + errnoText(errno) + ")";
         return false;
     }
-    ::fsync(toDir);
+    if (sync)
+        ::fsync(toDir);
     return true;
 }
 
@@ -251,7 +252,7 @@ std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& n
 PendingFile::PendingFile(PendingFile&& o) noexcept
     : dir_(std::move(o.dir_)), fd_(std::move(o.fd_)), name_(std::move(o.name_)),
       tempName_(std::move(o.tempName_)), tempPath_(std::move(o.tempPath_)), mode_(o.mode_),
-      modified_(o.modified_), slot_(o.slot_), done_(o.done_) {
+      modified_(o.modified_), slot_(o.slot_), done_(o.done_), durable_(o.durable_) {
     o.slot_ = -1;
     o.done_ = true;
 }
@@ -291,8 +292,8 @@ bool PendingFile::commit(std::string& why, bool replace) {
         why = name_ + ": nothing to commit";
         return false;
     }
-    const bool ok =
-        moveIntoPlace(fd_.get(), dir_.get(), tempName_, dir_.get(), name_, mode_, modified_, replace, why);
+    const bool ok = moveIntoPlace(fd_.get(), dir_.get(), tempName_, dir_.get(), name_, mode_, modified_,
+                                  replace, why, durable_);
     if (!ok) {
         discard();
         return false;

@@ -73,6 +73,10 @@ public:
     void setMode(mode_t mode) { mode_ = mode; }
     // Modification time given to the file at commit.
     void setModified(std::time_t t) { modified_ = t; }
+    // Without durability the commit does not wait for the data to reach the disk (fsync): for the many
+    // files of an extraction, where the rename still keeps half-written files out of sight and waiting
+    // for the disk at every file would cost far more than the work itself. On by default.
+    void setDurable(bool durable) { durable_ = durable; }
 
     // Flushes the data to the disk, gives the file its permissions and renames it into place. With
     // replace false an existing file of that name is left alone and the commit fails. A name that is a
@@ -92,6 +96,7 @@ private:
     std::optional<std::time_t> modified_;
     int slot_ = -1; // entry of the clean-up table of the signal handler
     bool done_ = false;
+    bool durable_ = true;
 };
 
 // A private directory beside a target (".name.RANDOM", mode 0700) where an outside program builds a new

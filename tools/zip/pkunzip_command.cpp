@@ -162,6 +162,7 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             continue;
         }
         file->setModified(m.modified);
+        file->setDurable(false);
         if (m.unixMode & 0777)
             file->setMode(m.unixMode & 0777);
         if (!file->commit(why)) {

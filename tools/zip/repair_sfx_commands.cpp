@@ -17,33 +17,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace ziptool {
 
 namespace {
-
-// A private directory for the work of Info-ZIP's programs, removed with everything in it.
-class WorkDir {
-public:
-    WorkDir() {
-        std::string tmpl = (fs::temp_directory_path() / "qbzipXXXXXX").string();
-        if (::mkdtemp(tmpl.data()))
-            path_ = tmpl;
-    }
-    ~WorkDir() {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-    bool ok() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::optional<std::string> readWhole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -53,19 +30,6 @@ std::optional<std::string> readWhole(const fs::path& p) {
     if (in.bad())
         return std::nullopt;
     return s;
-}
-
-bool copyInto(const fs::path& from, const fs::path& to, mode_t mode, std::string& why) {
-    const auto data = readWhole(from);
-    if (!data) {
-        why = "the work file " + from.string() + " cannot be read";
-        return false;
-    }
-    auto file = standin::PendingFile::create(to, why);
-    if (!file)
-        return false;
-    file->setMode(mode);
-    return file->write(*data, why) && file->commit(why);
 }
 
 const char* const kZipfixVersion = "PKZIPFIX (Quillbox) 1.0";
@@ -135,18 +99,18 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
         console.error("Info-ZIP's zip is not installed (Debian package zip); nothing was repaired");
         return standin::kExitFailure;
     }
-    WorkDir work;
-    if (!work.ok()) {
-        console.error("no work directory could be made; nothing was repaired");
+    std::string why;
+    auto work = standin::WorkDirectory::createBeside(fixed, why);
+    if (!work) {
+        console.error(why + "; nothing was repaired");
         return standin::kExitFailure;
     }
     console.line("Repairing " + paths.shown(*archive));
-    const fs::path rebuilt = work.path() / "rebuilt.zip";
+    const fs::path rebuilt = work->path() / "rebuilt.zip";
     // zip asks whether a damaged archive was a single disk ("y") and, should it look for further
     // pieces, is told to end the archive there ("e").
     const auto zrc =
         runHostProgram({zip->string(), "-FF", archive->string(), "--out", rebuilt.string()}, "y\ne\ne\ne\n");
-    std::string why;
     auto reader = fs::exists(rebuilt) ? ZipReader::open(rebuilt, why) : nullptr;
     if (!zrc || *zrc != 0 || !reader) {
         console.error("nothing could be recovered from " + paths.shown(*archive) +
@@ -184,7 +148,7 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
         console.error(why + "; no repaired copy was written");
         return standin::kExitFailure;
     }
-    if (!copyInto(rebuilt, fixed, 0644, why)) {
+    if (!work->commitFile("rebuilt.zip", why)) {
         console.error(paths.shown(fixed) + ": " + why);
         return standin::kExitFailure;
     }
@@ -221,12 +185,12 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
         console.error("the extractor " + stub->string() + " or the archive cannot be read; nothing was made");
         return standin::kExitFailure;
     }
-    WorkDir work;
-    if (!work.ok()) {
-        console.error("no work directory could be made; nothing was made");
+    auto work = standin::WorkDirectory::createBeside(*archive, why);
+    if (!work) {
+        console.error(why + "; nothing was made");
         return standin::kExitFailure;
     }
-    const fs::path joined = work.path() / "sfx.exe";
+    const fs::path joined = work->path() / "sfx.exe";
     {
         std::ofstream out(joined, std::ios::binary);
         out << *stubBytes << *archiveBytes;
@@ -241,8 +205,23 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
         console.error("zip -A could not fix the offsets of the program; nothing was made");
         return standin::kExitFailure;
     }
-    if (!copyInto(joined, program, 0755, why)) {
+    if (!work->commitFile("sfx.exe", why, true, program.filename().string())) {
         console.error(paths.shown(program) + ": " + why);
+        return standin::kExitFailure;
+    }
+    // A program: executable by whoever may read it.
+    std::error_code ec;
+    const fs::perms p = fs::status(program, ec).permissions();
+    fs::perms exec = fs::perms::none;
+    if ((p & fs::perms::owner_read) != fs::perms::none)
+        exec |= fs::perms::owner_exec;
+    if ((p & fs::perms::group_read) != fs::perms::none)
+        exec |= fs::perms::group_exec;
+    if ((p & fs::perms::others_read) != fs::perms::none)
+        exec |= fs::perms::others_exec;
+    fs::permissions(program, exec, fs::perm_options::add, ec);
+    if (ec) {
+        console.error(paths.shown(program) + ": cannot be made executable (" + ec.message() + ")");
         return standin::kExitFailure;
     }
     console.line("Self-extracting program " + paths.shown(program) + " made from " + paths.shown(*archive));

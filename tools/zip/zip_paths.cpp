@@ -1,7 +1,5 @@
 #include "tools/zip/zip_paths.h"
 
-#include "tools/standin/hidden_files.h"
-
 namespace ziptool {
 
 std::string withZipExtension(std::string_view arg) {
@@ -41,7 +39,7 @@ std::optional<fs::path> archiveForWriting(const standin::Paths& paths, std::stri
 
 std::optional<std::vector<standin::FoundFile>> expandFiles(const standin::Paths& paths, std::string_view arg,
                                                            bool recurse, bool hidden, std::string& why) {
-    return hidden ? standin::expandWithHidden(paths, arg, recurse, why) : paths.expand(arg, recurse, why);
+    return paths.expand(arg, recurse, why, hidden);
 }
 
 bool isSameFile(const fs::path& a, const fs::path& b) {
