@@ -375,6 +375,19 @@ TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     ASSERT_EQ(dosRun.outcome, 0) << dosRun.console;
     EXPECT_EQ(tree(c / "SFX"), expected);
 
+    // The options window's "Crear archivo exe" and "Comentar archivo" on adding.
+    qbtest::writeFile(c / "DOCS" / "NOTA.TXT", "Cartas de 2026\r\n");
+    writeList({"C:\\DOCS\\carta.txt"});
+    const auto je =
+        runDosLine(kArj + " a C:\\DOCS\\NOTAS.ARJ -jm -js -va  -je  -zC:\\DOCS\\NOTA.TXT !" + kList);
+    ASSERT_EQ(je.outcome, 0) << je.console;
+    EXPECT_NE(arjtest::run({"arj", "l", "NOTAS.ARJ"}, c / "DOCS").output.find("Cartas de 2026"),
+              std::string::npos);
+    const fs::path out2 = home.root() / "sfx-out2";
+    fs::create_directories(out2);
+    ASSERT_EQ(arjtest::run({(c / "DOCS" / "NOTAS.EXE").string()}, out2, {"PATH=/nonexistent"}).exitCode, 0);
+    EXPECT_EQ(tree(out2), (std::map<std::string, std::string>{{"DOCS/carta.txt", files[0].second}}));
+
     // A garbled archive cannot become one: said, and nothing made.
     writeList({"C:\\DOCS\\carta.txt"});
     ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\g.arj -jm -js -va  -gclave !" + kList).outcome, 0);
