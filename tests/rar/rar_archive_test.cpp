@@ -1,0 +1,208 @@
+// The header walk and the libarchive reading on archives that RAR itself wrote, and on damaged copies.
+#include "rar5_builder.h"
+#include "tools/rar/rar_archive.h"
+#include "tools/rar/rar_headers.h"
+
+#include "temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = QB_RAR_FIXTURES;
+
+std::string contentOf(const std::string& name) {
+    return qbtest::readFile(kFixtures / "contents" / name);
+}
+
+// Collects the data of every member a walk reads.
+class Collect : public rartool::MemberVisitor {
+public:
+    std::map<std::string, std::string> bytes;
+    std::map<std::string, std::string> damage;
+    explicit Collect(const rartool::Archive& a) : a_(a) {}
+    bool wants(std::size_t) override { return true; }
+    bool begin(std::size_t i) override {
+        current_ = a_.members[i].path;
+        bytes[current_];
+        return true;
+    }
+    bool data(std::string_view chunk) override {
+        bytes[current_] += std::string(chunk);
+        return true;
+    }
+    void end(std::size_t, const std::string& d) override {
+        if (!d.empty())
+            damage[current_] = d;
+    }
+
+private:
+    const rartool::Archive& a_;
+    std::string current_;
+};
+
+TEST(RarHeaders, TheBlockHeadersTellFormatEncryptionVolumesAndPackedSizes) {
+    struct Case {
+        std::string file;
+        bool headersEncrypted, volume, solid, anyEncrypted;
+        std::size_t members;
+    };
+    const std::vector<Case> cases = {
+        {"normal.rar", false, false, false, false, 6},
+        {"solido.rar", false, false, true, false, 6},
+        {"guardado.rar", false, false, false, false, 6},
+        {"clave.rar", false, false, false, true, 6},
+        {"cabeceras_clave.rar", true, false, false, false, 0},
+        {"volumen.part1.rar", false, true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        const rartool::HeaderScan s = rartool::scanHeaders(kFixtures / c.file);
+        EXPECT_EQ(s.format, 5) << c.file;
+        EXPECT_EQ(s.headersEncrypted, c.headersEncrypted) << c.file;
+        EXPECT_EQ(s.volume, c.volume) << c.file;
+        EXPECT_EQ(s.solid, c.solid) << c.file;
+        EXPECT_EQ(s.members.size(), c.members) << c.file;
+        bool anyEncrypted = false;
+        for (const auto& m : s.members)
+            anyEncrypted = anyEncrypted || m.encrypted;
+        EXPECT_EQ(anyEncrypted, c.anyEncrypted) << c.file;
+        EXPECT_TRUE(s.damage.empty() || c.headersEncrypted) << c.file << ": " << s.damage;
+    }
+    // Stored members take as many bytes packed as they hold.
+    for (const auto& m : rartool::scanHeaders(kFixtures / "guardado.rar").members)
+        if (!m.directory) {
+            EXPECT_EQ(m.packed, m.size) << m.name;
+        }
+    EXPECT_EQ(rartool::scanHeaders(kFixtures / "volumen.part2.rar").firstVolume, false);
+    EXPECT_EQ(rartool::scanHeaders(kFixtures / "contents" / "LEEME.TXT").format, 0);
+}
+
+TEST(RarHeaders, VolumeSetsAreFoundBesideTheFirstVolume) {
+    qbtest::TempHome home;
+    const fs::path d = home.root();
+    for (const char* n : {"a.part1.rar", "a.part2.rar", "a.part3.rar", "a.part5.rar", "b.rar", "b.r00",
+                          "b.r01", "c.part01.rar", "c.part02.rar", "d.rar"})
+        qbtest::writeFile(d / n, "x");
+    EXPECT_EQ(rartool::volumeSet(d / "a.part1.rar"),
+              (std::vector<fs::path>{d / "a.part1.rar", d / "a.part2.rar", d / "a.part3.rar"}));
+    EXPECT_EQ(rartool::volumeSet(d / "b.rar"),
+              (std::vector<fs::path>{d / "b.rar", d / "b.r00", d / "b.r01"}));
+    EXPECT_EQ(rartool::volumeSet(d / "c.part01.rar"),
+              (std::vector<fs::path>{d / "c.part01.rar", d / "c.part02.rar"}));
+    EXPECT_EQ(rartool::volumeSet(d / "d.rar"), std::vector<fs::path>{d / "d.rar"});
+}
+
+TEST(RarArchive, EveryFormOfTheSampleReadsByteForByte) {
+    for (const char* file : {"normal.rar", "solido.rar", "guardado.rar", "volumen.part1.rar"}) {
+        std::string why;
+        auto a = rartool::openArchive(kFixtures / file, "850", why);
+        ASSERT_TRUE(a) << file << ": " << why;
+        EXPECT_EQ(a->damage, "") << file;
+        Collect c(*a);
+        rartool::walkData(*a, "850", c);
+        EXPECT_TRUE(c.damage.empty())
+            << file << ": " << c.damage.begin()->first << " " << c.damage.begin()->second;
+        for (const char* name : {"LEEME.TXT", "TABLA.DAT", "CEROS.BIN", "VACIO.TXT", "SUB/NOTA.TXT"})
+            EXPECT_EQ(c.bytes[name], contentOf(name)) << file << " " << name;
+    }
+}
+
+TEST(RarArchive, WhatCannotBeReadIsRefusedWithTheReason) {
+    struct Case {
+        std::string file, why;
+    };
+    const std::vector<Case> cases = {
+        {"cabeceras_clave.rar",
+         "keeps its names encrypted; encrypted RAR archives cannot be read on this system"},
+        {"volumen.part2.rar", "is not the first volume of its set; name the first volume"},
+        {"contents/LEEME.TXT", "is not a RAR archive"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(rartool::openArchive(kFixtures / c.file, "850", why)) << c.file;
+        EXPECT_EQ(why, c.why);
+    }
+    // Members with encrypted data are listed, marked, and never read.
+    std::string why;
+    auto a = rartool::openArchive(kFixtures / "clave.rar", "850", why);
+    ASSERT_TRUE(a) << why;
+    Collect c(*a);
+    rartool::walkData(*a, "850", c);
+    for (const auto& m : a->members)
+        if (!m.directory) {
+            EXPECT_TRUE(m.encrypted) << m.path;
+            EXPECT_EQ(c.damage[m.path], "encrypted; encrypted RAR members cannot be read on this system");
+        }
+}
+
+TEST(RarArchive, EveryDamagedMemberIsNamedAndTheIntactOnesStillRead) {
+    qbtest::TempHome home;
+    // Stored members: bytes changed inside TABLA.DAT and CEROS.BIN (libarchive does not check these).
+    std::string stored = qbtest::readFile(kFixtures / "guardado.rar");
+    stored[stored.find("TABLA.DAT") + 200] ^= 0x5A;
+    stored[stored.find("CEROS.BIN") + 500] ^= 0x5A;
+    // A compressed member: a byte changed inside LEEME.TXT's packed data.
+    std::string packed = qbtest::readFile(kFixtures / "normal.rar");
+    packed[packed.find("LEEME.TXT") + 60] ^= 0xFF;
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> damaged;
+    };
+    const std::vector<Case> cases = {{stored, {"CEROS.BIN", "TABLA.DAT"}}, {packed, {"LEEME.TXT"}}};
+    for (const Case& cs : cases) {
+        const fs::path p = home.root() / "damaged.rar";
+        qbtest::writeFile(p, cs.bytes);
+        std::string why;
+        auto a = rartool::openArchive(p, "850", why);
+        ASSERT_TRUE(a) << why;
+        Collect c(*a);
+        rartool::walkData(*a, "850", c);
+        std::vector<std::string> damaged;
+        for (const auto& [name, d] : c.damage)
+            damaged.push_back(name);
+        EXPECT_EQ(damaged, cs.damaged);
+        for (const char* name : {"LEEME.TXT", "TABLA.DAT", "CEROS.BIN", "VACIO.TXT", "SUB/NOTA.TXT"})
+            if (!c.damage.count(name)) {
+                EXPECT_EQ(c.bytes[name], contentOf(name)) << name;
+            }
+    }
+    // A missing last volume: the member split across it is damaged, the others read.
+    const fs::path vol = home.root() / "set";
+    fs::create_directories(vol);
+    for (const char* n : {"volumen.part1.rar", "volumen.part2.rar"})
+        fs::copy_file(kFixtures / n, vol / n);
+    std::string why;
+    auto a = rartool::openArchive(vol / "volumen.part1.rar", "850", why);
+    ASSERT_TRUE(a) << why;
+    Collect c(*a);
+    rartool::walkData(*a, "850", c);
+    EXPECT_FALSE(c.damage.empty());
+    EXPECT_EQ(c.bytes["CEROS.BIN"], contentOf("CEROS.BIN"));
+}
+
+TEST(RarArchive, HostileNamesAndLinksAreReadAsTheyAreStored) {
+    qbtest::TempHome home;
+    const fs::path p = home.root() / "hostile.rar";
+    qbtest::writeFile(p, rartest::Rar5Builder()
+                             .file("../fuera.txt", "a")
+                             .file("/tmp/absoluto.txt", "b")
+                             .symlink("enlace", "../../etc")
+                             .file("bien.txt", "c")
+                             .bytes());
+    std::string why;
+    auto a = rartool::openArchive(p, "850", why);
+    ASSERT_TRUE(a) << why;
+    ASSERT_EQ(a->members.size(), 4u);
+    EXPECT_EQ(a->members[0].path, "../fuera.txt");
+    EXPECT_TRUE(a->members[2].link);
+    Collect c(*a);
+    rartool::walkData(*a, "850", c);
+    EXPECT_EQ(c.bytes["bien.txt"], "c");
+    EXPECT_TRUE(c.damage.empty());
+}
+
+} // namespace
