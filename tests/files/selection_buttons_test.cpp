@@ -1,5 +1,5 @@
 // Which buttons of the multiple-selection window a refill or a removal switches.
-#include "frontend/mainwindow/files/fselmul.h"
+#include "frontend/mainwindow/files/selection_buttons.h"
 
 #include <gtest/gtest.h>
 

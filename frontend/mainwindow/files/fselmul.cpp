@@ -21,36 +21,7 @@ namespace {
 
 constexpr int kMultipleSelectionTopic = 2010;
 
-enum Btn { Aceptar = 0, Cancelar = 1, Ayuda = 2, Agregar = 3, Quitar = 4, AgregarTodos = 5, QuitarTodos = 6 };
-
 } // namespace
-
-SelectionButtons buttonsAfterRefill(int directoryFiles, int collected) {
-    SelectionButtons b;
-    b[Aceptar] = directoryFiles > 0 || collected > 0;
-    if (directoryFiles == 0 && collected == 0) {
-        b[Agregar] = b[Quitar] = b[AgregarTodos] = b[QuitarTodos] = false;
-    } else if (directoryFiles == 0) {
-        b[Agregar] = b[AgregarTodos] = false;
-    } else {
-        b[Agregar] = b[AgregarTodos] = true;
-        if (collected == 0)
-            b[Quitar] = b[QuitarTodos] = false;
-    }
-    return b;
-}
-
-SelectionButtons buttonsAfterRemoval(int directoryFiles, int collected) {
-    SelectionButtons b;
-    if (collected == 0)
-        b[Aceptar] = b[Quitar] = b[QuitarTodos] = false;
-    if (directoryFiles == 0) {
-        b[Agregar] = b[Quitar] = b[AgregarTodos] = b[QuitarTodos] = false;
-    } else {
-        b[Agregar] = b[AgregarTodos] = true;
-    }
-    return b;
-}
 
 fselmul::fselmul(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kMultipleSelectionTopic), w_(w) {
     setObjectName(QStringLiteral("fselmul"));

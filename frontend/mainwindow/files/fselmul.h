@@ -2,10 +2,8 @@
 // The multiple-selection window: the user walks through directories and collects files, each with
 // its full path, into one list. "&Aceptar" hands the collection to the main window, which then works
 // with it (only compressing is possible there) until "Restaurar lista" is marked.
+#include "frontend/mainwindow/files/selection_buttons.h"
 #include "frontend/ui/widgets/dialog.h"
-
-#include <array>
-#include <optional>
 
 class QLabel;
 
@@ -15,13 +13,6 @@ class DirListBox;
 class FileListBox;
 class MainWindowApi;
 class MListBox;
-
-// The enabled state a step gives to the buttons 0..6; nothing where the step leaves a button as it is.
-using SelectionButtons = std::array<std::optional<bool>, 7>;
-// After the browsed directory was read: directoryFiles files there, collected entries in the list.
-SelectionButtons buttonsAfterRefill(int directoryFiles, int collected);
-// After "Q&uitar" or "&Q. todos" removed entries.
-SelectionButtons buttonsAfterRemoval(int directoryFiles, int collected);
 
 class fselmul : public QbDialog {
     Q_OBJECT
