@@ -41,10 +41,9 @@ bool sameFamily(const std::string& name, const std::string& alias) {
 
 } // namespace
 
-std::map<std::string, std::string> dosboxShortNames(std::vector<std::string> hostNames) {
-    // DOSBox gives the aliases while it reads a directory in byte order of the host names; each new
+std::map<std::string, std::string> dosboxShortNames(const std::vector<std::string>& hostNames) {
+    // DOSBox gives the aliases while it reads a directory, in the order the host lists it; each new
     // alias takes the number after the highest one of its family.
-    std::sort(hostNames.begin(), hostNames.end());
     std::map<std::string, std::string> result;
     std::vector<Alias> aliases;
     std::vector<std::string> given; // every short name given so far
@@ -128,7 +127,7 @@ std::optional<std::string> dosboxPath(const dos::World& world, std::string_view 
                 names.push_back(std::move(name));
             }
             if (!match.empty()) {
-                out += dosboxShortNames(std::move(names))[match];
+                out += dosboxShortNames(names)[match];
                 dir /= match;
                 continue;
             }

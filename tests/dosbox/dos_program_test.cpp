@@ -122,33 +122,44 @@ TEST(DosProgramKind, TellsDosExecutablesByTheirContents) {
     EXPECT_EQ(batch::programKind(qbtest::binDir() / "command"), batch::ProgramKind::Host);
 }
 
-TEST(DosboxNames, AliasesAreTheOnesDosboxShows) {
-    // One directory's names and the names DOSBox 0.74 listed for them ("dir /b"): numbers follow the
-    // byte order of the host names, a family shares the number sequence, an alias never repeats a
-    // plain name.
-    const std::map<std::string, std::string> expected = {
+TEST(DosboxNames, AliasesAreTheOnesDosboxGives) {
+    // Names in the order a directory read returns them and the aliases DOSBox 0.74 gives them (the
+    // rule was checked against DOSBox by opening such files under their aliases): numbers follow that
+    // order within a family, ~10 and up keep one letter less, an alias never repeats a plain name.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Carpetalargc", "CARPET~1"},
         {"zeta largo nombre", "ZETALA~1"},
-        {"alfa largo nombre", "ALFALA~1"},
-        {"Carpetalargb", "CARPET~2"},
-        {"Carpetalarga", "CARPET~1"},
-        {"Carpetalargc", "CARPET~3"},
+        {"Carpetalarga", "CARPET~2"},
         {"a b", "AB~1"},
         {"ab~1", "AB~1~2"},
         {"a.b.c", "A.B.C"},
         {"nombre.largo.txt", "NOMBRE~1.TXT"},
+        {"muy.largo.nombre.extension", "MUY~1.EXT"},
         {"x+y", "X+Y"},
         {"corto.textos", "CORTO~1.TEX"},
+        {"corto.texto2", "CORTO~2.TEX"},
         {"minus", "MINUS"},
         {"UPPER.TXT", "UPPER.TXT"},
+        {"12345678.1234", "123456~1.123"},
+        {"1234567.123", "1234567.123"},
         {"datos-2024_final", "DATOS-~1"},
         {".oculto", "OCULTO~1"},
-        {"Mis documentos", "MISDOC~1"},
-        {"mis docs", "MISDOC~2"},
+        {"..dots", "DOTS~1"},
+        {"zeta archivo.doc", "ZETAAR~1.DOC"},
+        {"ZETA ARCHIVO.DOC2", "ZETAAR~2.DOC"},
+        {"sp ace", "SPACE~1"},
     };
     std::vector<std::string> names;
     for (const auto& [name, alias] : expected)
         names.push_back(name);
-    EXPECT_EQ(batch::dosboxShortNames(names), expected);
+    for (int i = 1; i <= 11; ++i)
+        names.push_back("documento" + std::to_string(i) + ".txt");
+    const auto aliases = batch::dosboxShortNames(names);
+    for (const auto& [name, alias] : expected)
+        EXPECT_EQ(aliases.at(name), alias) << name;
+    EXPECT_EQ(aliases.at("documento1.txt"), "DOCUME~1.TXT");
+    EXPECT_EQ(aliases.at("documento9.txt"), "DOCUME~9.TXT");
+    EXPECT_EQ(aliases.at("documento10.txt"), "DOCUM~10.TXT");
 }
 
 TEST(DosboxRunParts, LevelFileAndPrivateLetter) {
@@ -226,6 +237,26 @@ TEST_F(DosPrograms, SecondDriveAndLongNamesAreSeenUnderTheirDosNames) {
     // Paths in the arguments reach the program under the names DOSBox shows for them (a file that does
     // not exist yet keeps its name, in upper case).
     EXPECT_EQ(typed.out, "hola: D:\\DOCUME~1\\PRESUP~1.TXT C:\\QUILLBOX\\FILES.TXT\r\n");
+}
+
+TEST_F(DosPrograms, CurrentDirectoryAmongLongNamesOfOneFamily) {
+    REQUIRE_EMULATOR();
+    install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
+    // Twelve directories that all become DOCUME~N (DOCUM~10 and up); DOSBox numbers them in the order
+    // the host's directory read returns them, which the creation order does not decide.
+    for (const int i : {7, 2, 11, 5, 1, 12, 9, 3, 10, 6, 4, 8})
+        fs::create_directories(host("C:\\DOCS") / ("documentos " + std::to_string(i)));
+    for (const int i : {1, 6, 11}) {
+        SCOPED_TRACE(i);
+        const std::string dir = "C:\\DOCS\\documentos " + std::to_string(i);
+        const RunResult r = command({"/C", "c:\\dosprog\\writef"}, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(host(dir) / "SALIDA.TXT"), "escrito\r\n");
+    }
+    int written = 0;
+    for (const auto& e : fs::directory_iterator(host("C:\\DOCS")))
+        written += fs::exists(e.path() / "SALIDA.TXT");
+    EXPECT_EQ(written, 3); // and nowhere else
 }
 
 TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
