@@ -7,6 +7,8 @@
 #include "temp_home.h"
 #include "tools/lha/lzh_member.h"
 #include "tools/lha/lzh_reader.h"
+#include "tools/lha/sfx/lha_sfx_signature.h"
+#include "tools/sfx/self_extracting.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +296,10 @@ TEST_F(LhaEndToEnd, PrintWritesTheMarkedMembersIntoTheFile) {
 }
 
 TEST_F(LhaEndToEnd, SelfExtractingProgramRunsWithoutAnyLhaTool) {
+    // The stub carries its offset field once, so the patch lands in the field and nowhere else.
+    const std::string stub = qbtest::readFile(qbtest::binDir() / "qb-lha-sfx");
+    const std::vector<std::uint8_t> image(stub.begin(), stub.end());
+    EXPECT_GE(sfx::findOffsetField(image, lha::kSfxSignature), 0);
     compressAll();
     // From the create-exe command ...
     const auto exe = runDosLine(kLha + " s C:\\DOCS\\docs.lzh");

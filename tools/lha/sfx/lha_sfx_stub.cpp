@@ -4,28 +4,19 @@
 // statically, so it needs no LHA program on the machine.
 #include "tools/lha/lha_tool.h"
 #include "tools/lha/sfx/lha_sfx_signature.h"
-#include "tools/sfx/self_extracting.h"
 
-#include <fstream>
 #include <iostream>
+
+// Volatile so the offset is read from the patched image instead of the built-in 0.
+[[gnu::used]] volatile lha::SfxField gSfxField = lha::unpatchedSfxField();
 
 namespace {
 
-// The signature is kept in the image: the field sits right behind it.
-std::optional<std::uint32_t> archiveStart(const std::filesystem::path& self, std::string& why) {
-    std::ifstream in(self, std::ios::binary);
-    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    std::uint32_t offset = 0;
-    if (!sfx::readOffsetField(image, lha::kSfxSignature, offset)) {
-        why = "this program's image is damaged";
-        return std::nullopt;
-    }
-    if (offset == 0 || offset >= image.size()) {
-        why = "no archive is appended to this program";
-        return std::nullopt;
-    }
-    return offset;
+std::uint32_t archiveStart() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(gSfxField.archiveStart[i]) << (8 * i);
+    return value;
 }
 
 } // namespace
@@ -58,14 +49,17 @@ int main(int argc, char** argv) {
         const standin::Paths paths = standin::Paths::fromEnvironment();
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-        std::string why;
-        const std::optional<std::uint32_t> start = ec ? std::nullopt : archiveStart(self, why);
-        if (!start) {
-            console.error(ec ? ec.message() : why);
+        if (ec) {
+            console.error(ec.message());
+            return standin::kExitFailure;
+        }
+        const std::uint32_t start = archiveStart();
+        if (start == 0 || start >= std::filesystem::file_size(self, ec)) {
+            console.error("no archive is appended to this program");
             return standin::kExitFailure;
         }
         r.archiveHost = self;
-        r.archiveStart = *start;
+        r.archiveStart = start;
         return lha::extractArchive(r, paths, console);
     } catch (const std::exception& e) {
         console.error(e.what());
