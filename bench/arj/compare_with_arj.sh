@@ -45,24 +45,26 @@ ratio() { python3 -c "import json,sys; r=json.load(open('$json'))['results']; pr
 cd "$c"
 export QUILLBOX_IN_DOS=1
 # Adding: the desktop program's switches on both sides.
-hyperfine -N -w 1 -r "$runs" --export-json "$json" \
+hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
     --prepare "rm -f $c/OUT/A.ARJ $c/OUT/B.ARJ" \
-    -n "adapter a" "$bin/qb-arj a C:\\OUT\\A.ARJ -jm -js -va -e1 C:\\CORPUS\\*.*" \
+    -n "adapter a" "$bin/qb-arj a 'C:\\OUT\\A.ARJ' -jm -js -va -e1 'C:\\CORPUS\\*.*'" \
     -n "arj a" "arj a -y -i -jm -js -va -e $c/OUT/B.ARJ $c/CORPUS/*" >/dev/null
 ratio
 "$bin/qb-arj" a 'C:\OUT\A.ARJ' -jm -js -va -e1 'C:\CORPUS\*.*' >/dev/null
 # Extracting with paths into a fresh directory.
-hyperfine -N -w 1 -r "$runs" --export-json "$json" \
+hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
     --prepare "rm -rf $c/X1 $c/X2" \
-    -n "adapter x" "$bin/qb-arj x -v -y C:\\OUT\\A.ARJ C:\\X1\\" \
+    -n "adapter x" "$bin/qb-arj x -v -y 'C:\\OUT\\A.ARJ' 'C:\\X1\\'" \
     -n "arj x" "arj x -y -i $c/OUT/A.ARJ $c/X2/" >/dev/null
 ratio
 # The self-extractor against arj e, both into an empty directory.
 "$bin/qb-arj" y - je1 'C:\OUT\A.ARJ' >/dev/null
 mkdir -p "$c/S1" "$c/S2"
-hyperfine -N -w 1 -r "$runs" --export-json "$json" \
-    --prepare "bash -c 'rm -rf $c/S1/* $c/S2/*'" \
-    -n "self-extractor" "bash -c 'cd $c/S1 && $c/OUT/A.EXE -y'" \
-    -n "arj e" "bash -c 'cd $c/S2 && arj e -y -i $c/OUT/A.ARJ'" >/dev/null
+hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
+    --prepare "rm -rf $c/S1/* $c/S2/*" \
+    -n "self-extractor" "cd $c/S1 && $c/OUT/A.EXE -y" \
+    -n "arj e" "cd $c/S2 && arj e -y -i $c/OUT/A.ARJ" >/dev/null
 ratio
+rm -rf "$c/S1"/*
+(cd "$c/S1" && "$c/OUT/A.EXE" -y >/dev/null)
 cmp -s "$c/S1/texto0.txt" "$c/CORPUS/texto0.txt" || { echo "self-extractor output differs" >&2; exit 1; }
