@@ -17,6 +17,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QUILLBOX_HOME=$work/prefix HOME=$work/home
+# As the batch interpreter starts it: the arguments are DOS paths.
+export QUILLBOX_IN_DOS=1
 mkdir -p "$HOME" "$QUILLBOX_HOME/drive_c/CORPUS" "$QUILLBOX_HOME/drive_c/OUT"
 corpus=$QUILLBOX_HOME/drive_c/CORPUS
 (cd "$top" && git ls-files -z | xargs -0 -I{} cp --parents {} "$corpus/" 2>/dev/null || true)

@@ -25,6 +25,7 @@ constexpr int kSymbolCount = 255 + kMaxMatch; // 0 to 314
 constexpr int kStartPosition = 60;
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 1024;
+constexpr int kGoodLength = 32; // a match this long is seldom beaten: shorter searches after it
 constexpr int kFarForShortMatch = 4096;
 constexpr unsigned kMaxCodeBits = 57;
 
@@ -136,8 +137,10 @@ public:
           prev_(kRingMask + 1, kNoPosition) {
         buf_.assign(kWindowSize, ' ');
         buf_.reserve(kWindowSize + kBlock + kMaxMatch);
-        // The last spaces of the window prefix are matchable too.
-        for (std::size_t i = 0; i + kMinMatch <= kWindowSize; ++i) {
+        // The spaces of the window prefix are matchable too. Only the last ones are entered: any run of
+        // spaces matches the nearest of them at least as well as a farther one, and a match that goes on
+        // into the member starts within the last kMaxMatch of them.
+        for (std::size_t i = kWindowSize - 2 * kMaxMatch; i + kMinMatch <= kWindowSize; ++i) {
             insert(i);
         }
     }
@@ -158,7 +161,7 @@ public:
             if (len > 0 && len < kMaxMatch && i + 1 < end()) {
                 // Lazy step: a longer match one byte on wins over this one.
                 int nextDist = 0;
-                const int nextLen = find(i + 1, maxDistance(produced + 1), nextDist);
+                const int nextLen = find(i + 1, maxDistance(produced + 1), nextDist, len);
                 if (nextLen > len) {
                     if (!emit(at(i), 0)) {
                         return StreamResult::WriteError;
@@ -241,15 +244,20 @@ private:
         head_[h] = static_cast<std::uint32_t>(pos);
     }
 
-    // Longest match for pos (not inserted yet) within maxDist; 0 when none.
-    int find(std::size_t pos, int maxDist, int& distance) const {
+    // Longest match for pos (not inserted yet) within maxDist that is longer than atLeast; 0 when none.
+    // A search that only has to beat a long match walks a quarter of the chain.
+    int find(std::size_t pos, int maxDist, int& distance, int atLeast = 0) const {
         const std::size_t limit = std::min<std::size_t>(kMaxMatch, end() - pos);
         if (limit < static_cast<std::size_t>(kMinMatch)) {
             return 0;
         }
+        if (atLeast >= static_cast<int>(limit)) {
+            return 0;
+        }
         const std::uint8_t* a = ptr(pos);
-        int best = 0;
-        int chain = kMaxChain;
+        int best = atLeast;
+        int chain = atLeast >= kGoodLength ? kMaxChain / 4 : kMaxChain;
+        bool found = false;
         for (std::size_t j = head_[hash(pos)]; j != kNoPosition && j < pos && chain-- > 0;
              j = prev_[j & kRingMask]) {
             const std::size_t d = pos - j;
@@ -257,25 +265,41 @@ private:
                 break;
             }
             const std::uint8_t* b = ptr(j);
-            if (b[best] != a[best]) {
+            if (b[best] != a[best] || b[0] != a[0] || b[1] != a[1]) {
                 continue;
             }
-            std::size_t len = 0;
-            while (len < limit && a[len] == b[len]) {
-                ++len;
-            }
+            const std::size_t len = matchLength(a, b, limit);
             if (static_cast<int>(len) > best) {
                 best = static_cast<int>(len);
                 distance = static_cast<int>(d);
+                found = true;
                 if (len == limit) {
                     break;
                 }
             }
         }
-        if (best == kMinMatch && distance > kFarForShortMatch) {
+        if (!found || (best == kMinMatch && distance > kFarForShortMatch)) {
             return 0;
         }
         return best >= kMinMatch ? best : 0;
+    }
+
+    // How many of the first limit bytes at a and b agree, eight at a time while eight are left.
+    static std::size_t matchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+        std::size_t len = 0;
+        while (len + 8 <= limit) {
+            std::uint64_t x = 0, y = 0;
+            std::memcpy(&x, a + len, 8);
+            std::memcpy(&y, b + len, 8);
+            if (x != y) {
+                return len + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+            }
+            len += 8;
+        }
+        while (len < limit && a[len] == b[len]) {
+            ++len;
+        }
+        return len;
     }
 
     ByteSource& in_;

@@ -209,7 +209,7 @@ std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, o
     };
     // A small file is encoded in memory, both methods and their checks at once: no temporary files.
     struct stat st {};
-    if (forced == 0 && ::fstat(srcFd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kInMemory) {
+    if (::fstat(srcFd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kInMemory) {
         std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size) + 1);
         FileSource whole(srcFd);
         std::size_t got = 0;
@@ -222,7 +222,15 @@ std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, o
         }
         if (got <= kInMemory) { // else the file grew meanwhile: take the streaming way
             data.resize(got);
-            codec::EncodedMember m = codec::encodeMember(data);
+            codec::EncodedMember m;
+            if (forced == 0) {
+                m = codec::encodeMember(data);
+            } else if (auto p = packWith(static_cast<std::uint8_t>(forced), data)) {
+                m = {p->method, std::move(p->bytes)};
+            } else {
+                why = "method " + std::to_string(forced) + " does not verify";
+                return std::nullopt;
+            }
             FileSink out(outFd, at);
             if (!out.put(m.bytes)) {
                 why = out.error();
