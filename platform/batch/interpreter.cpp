@@ -484,8 +484,12 @@ void Interpreter::runProgram(const std::string& command, Io io) {
     }
     switch (programKind(file->hostPath)) {
     case ProgramKind::Dos: {
-        const EmulatorResult r = runInEmulator(world_, file->dosPath, tail, dosPath_, io.in, io.out,
-                                               emulatorSettingsFromEnvironment());
+        const EmulatorSettings settings = emulatorSettingsFromEnvironment();
+        // The console would stay silent while the program talks in the emulator's window.
+        if (settings.visible && !settings.dosbox.empty())
+            say(2, dos::upper(file->dosPath) + " runs in the DOSBox window\r\n");
+        const EmulatorResult r =
+            runInEmulator(world_, file->dosPath, tail, dosPath_, io.in, io.out, settings);
         if (!r.message.empty())
             say(2, r.message + "\r\n");
         errorlevel_ = r.errorlevel;

@@ -309,7 +309,9 @@ TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
     xvfb.terminate();
     xvfb.waitForFinished(5000);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(job.exitCode(), 0) << job.readAllStandardError().toStdString();
+    const std::string err = job.readAllStandardError().toStdString();
+    EXPECT_EQ(job.exitCode(), 0) << err;
+    EXPECT_EQ(err, "C:\\DOSPROG\\WAITKEY.COM runs in the DOSBox window\r\n");
 }
 
 TEST_F(DosPrograms, EmulatorFailuresAndDamagedProgramsFailWithAMessage) {
