@@ -277,6 +277,33 @@ TEST_F(LhaEndToEnd, TestNamesEveryDamagedMember) {
     expected.erase("datos.bin");
     EXPECT_EQ(tree(c / "DESTINO"), expected);
 
+    // A level-0 header (no header CRC) that claims a 4 GiB member over 12 bytes of data, then a sound
+    // member: the first is named as damaged, the second still comes out.
+    auto level0 = [](const std::string& name, std::uint32_t claimed, const std::string& data,
+                     std::uint16_t crc) {
+        std::string body = "-lh0-";
+        for (const std::uint32_t v : {static_cast<std::uint32_t>(data.size()), claimed, 0x5A215000U})
+            for (int i = 0; i < 4; ++i)
+                body.push_back(static_cast<char>(v >> (8 * i)));
+        body += std::string{'\x20', '\0', static_cast<char>(name.size())} + name;
+        body += std::string{static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8)};
+        unsigned sum = 0;
+        for (const char ch : body)
+            sum += static_cast<unsigned char>(ch);
+        return std::string{static_cast<char>(body.size()), static_cast<char>(sum & 0xFF)} + body + data;
+    };
+    const std::string hola = "hola mundo\r\n";
+    const std::uint16_t holaCrc =
+        lha::packMember(std::vector<std::uint8_t>(hola.begin(), hola.end()), {}, true).fields.crc;
+    qbtest::writeFile(c / "ENORME.LZH",
+                      level0("ENORME.TXT", 0xFFFFFFF0U, hola, holaCrc) +
+                          level0("BIEN.TXT", static_cast<std::uint32_t>(hola.size()), hola, holaCrc) +
+                          std::string(1, '\0'));
+    const auto huge = runDosLine(kLha + " e C:\\ENORME.LZH C:\\ENORME\\");
+    EXPECT_EQ(huge.outcome, 1);
+    EXPECT_NE(huge.console.find("ENORME.TXT: not extracted"), std::string::npos) << huge.console;
+    EXPECT_EQ(tree(c / "ENORME"), (std::map<std::string, std::string>{{"BIEN.TXT", hola}}));
+
     // A cut archive and a file that is no archive: a clear line, exit 1.
     qbtest::writeFile(archive, bytes.substr(0, members[3].offset + 10));
     const auto cut = runDosLine(kLha + " t C:\\DOCS\\docs.lzh");

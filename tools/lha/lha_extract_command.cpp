@@ -237,8 +237,10 @@ int testArchive(const Request& r, const standin::Paths& paths, standin::Console&
     reportDamage(*a, paths, console, status);
     if (status.ok())
         console.line("No errors in " + paths.shown(a->host));
-    else
+    else if (bad > 0)
         console.line(std::to_string(bad) + " damaged member(s) in " + paths.shown(a->host));
+    else
+        console.line("Errors found in " + paths.shown(a->host));
     return status.code;
 }
 
