@@ -22,6 +22,8 @@ TEST(BatchSyntax, RedirectionsAreTakenOutAndBlanksBeforeThemStay) {
         {"echo  1 > c:\\quillbox\\error.err", "echo  1 ", Redirection::Out, "c:\\quillbox\\error.err"},
         {"arj l x.arj >> out.txt", "arj l x.arj ", Redirection::Append, "out.txt"},
         {"sort < in.txt", "sort ", Redirection::In, "in.txt"},
+        {"c:\\pk\\pkzip.exe -a x.zip -z < c:\\quillbox\\comment", "c:\\pk\\pkzip.exe -a x.zip -z ",
+         Redirection::In, "c:\\quillbox\\comment"},
         {"echo a>f b", "echo a b", Redirection::Out, "f"},
     };
     for (const auto& c : cases) {
