@@ -211,6 +211,19 @@ TEST_F(RarEndToEnd, AnExistingFileIsReplacedOnlyWhenAllowed) {
     }
 }
 
+TEST_F(RarEndToEnd, PrintWritesTheMarkedMembersToItsOutput) {
+    writeList({"nota.txt    ", "leeme.txt   "});
+    const auto job = runDosLine(kRar + " p C:\\DOCS\\normal.rar @" + kList + " > C:\\QUILLBOX\\salida.txt");
+    EXPECT_EQ(job.outcome, 0) << job.console;
+    // In archive order, byte for byte, nothing else in between.
+    EXPECT_EQ(qbtest::readFile(c / "QUILLBOX" / "salida.txt"),
+              content("LEEME.TXT") + content("SUB/NOTA.TXT"));
+    const auto encrypted =
+        runDosLine(kRar + " p C:\\DOCS\\clave.rar @" + kList + " > C:\\QUILLBOX\\salida.txt");
+    EXPECT_EQ(encrypted.outcome, 1);
+    EXPECT_EQ(qbtest::readFile(c / "QUILLBOX" / "salida.txt"), "");
+}
+
 TEST_F(RarEndToEnd, TestReadsEverythingAndNamesEveryDamagedMember) {
     EXPECT_EQ(runDosLine(kRar + " t C:\\DOCS\\normal.rar").outcome, 0);
     EXPECT_EQ(runDosLine(kRar + " t C:\\DOCS\\volumen.part1.rar").outcome, 0);
