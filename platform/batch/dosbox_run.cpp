@@ -21,8 +21,6 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace batch {
 
 namespace fs = std::filesystem;
