@@ -397,4 +397,39 @@ TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     EXPECT_FALSE(fs::exists(c / "DOCS" / "g.exe"));
 }
 
+// An archive made on DOS stores its names in code page 850: the listing, the list file and the extracted
+// file all carry the real letters.
+TEST_F(ArjEndToEnd, NamesStoredByDosProgramsComeOutInTheirRealLetters) {
+    qbtest::writeFile(c / "DOCS" / "ANO.TXT", "dos\r\n");
+    ASSERT_EQ(arjtest::run({"arj", "a", "-y", "-e", "DOS.ARJ", "ANO.TXT"}, c / "DOCS").exitCode, 0);
+    std::string bytes = qbtest::readFile(c / "DOCS" / "DOS.ARJ");
+    {
+        arj::MemorySource src({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        const auto read = arj::readArchive(src);
+        ASSERT_TRUE(read.archive);
+        const arj::Entry& e = read.archive->members.at(0);
+        const std::size_t basic = e.offset + 4, size = e.headerBytes[2] | (e.headerBytes[3] << 8);
+        bytes[basic + 3] = 0;                      // made on MS-DOS
+        const std::uint32_t dosStamp = 0x5A2C6000; // 2025-01-12 12:00:00 as a DOS date and time
+        for (int i = 0; i < 4; ++i)
+            bytes[basic + 8 + i] = static_cast<char>(dosStamp >> (8 * i));
+        const std::size_t name = bytes.find("ANO.TXT", basic);
+        bytes[name + 1] = '\xA5'; // "Ñ" in code page 850
+        const std::uint32_t crc = arj::crc32(0, bytes.data() + basic, size);
+        for (int i = 0; i < 4; ++i)
+            bytes[basic + size + i] = static_cast<char>(crc >> (8 * i));
+    }
+    qbtest::writeFile(c / "DOCS" / "DOS.ARJ", bytes);
+
+    ASSERT_EQ(runDosLine(kArj + " l C:\\DOCS\\DOS.ARJ > " + kListing).outcome, 0);
+    EXPECT_EQ(listing().size(), 11u);
+    // The listing file is Windows-1252: the name fills its 12 columns with one byte per letter.
+    EXPECT_NE(qbtest::readFile(c / "QUILLBOX" / "archivos.lst").find("\r\nA\xD1O.TXT      "),
+              std::string::npos);
+    writeList({"A\xC3\x91O.TXT"}); // written in Windows-1252 as the desktop program writes it
+    const auto x = runDosLine(kArj + " e -v C:\\DOCS\\DOS.ARJ  -!@ C:\\OUT\\ @" + kList);
+    ASSERT_EQ(x.outcome, 0) << x.console;
+    EXPECT_EQ(tree(c / "OUT"), (std::map<std::string, std::string>{{"A\xC3\x91O.TXT", "dos\r\n"}}));
+}
+
 } // namespace

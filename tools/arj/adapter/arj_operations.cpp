@@ -7,6 +7,7 @@
 #include "tools/arj/sfx_signature.h"
 #include "tools/sfx/self_extracting.h"
 #include "tools/standin/hidden_files.h"
+#include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
 
 #include <algorithm>
@@ -510,8 +511,10 @@ void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const sta
     ::closedir(d);
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
+        // arj writes the stored bytes of a name; a name from a DOS archiver is in its code page.
+        const std::string hostN = standin::isUtf8(n) ? n : standin::decodeName(n, env.codePage).value_or(n);
         std::vector<std::string> parts = dirs;
-        parts.push_back(n);
+        parts.push_back(hostN);
         std::string shown = shownTarget;
         for (const auto& p : parts)
             shown += (shown.empty() || shown.back() == '\\' || shown.back() == '/' ? "" : "/") + p;
@@ -554,7 +557,7 @@ void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const sta
             }
         }
         auto to = target.directory(dirs, true, why);
-        if (!to || ::renameat(fromDir, n.c_str(), to->get(), n.c_str()) != 0) {
+        if (!to || ::renameat(fromDir, n.c_str(), to->get(), hostN.c_str()) != 0) {
             env.console.error(shown + ": " + (why.empty() ? std::strerror(errno) : why) + "; not extracted");
             status.fail();
         }
