@@ -2,9 +2,9 @@
 // compressed stream of IN (no archive header) to OUT, so it can be timed against gzip on the same file.
 #include "tools/lha/lh5_encoder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 int main(int argc, char** argv) {

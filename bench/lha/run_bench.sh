@@ -7,7 +7,7 @@
 # Usage: bench/lha/run_bench.sh [build-dir]   (the build needs -DQB_BUILD_BENCH=ON for lh5pack)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 lh5pack=$build/bin/lh5pack
 qblha=$build/bin/qb-lha
 runs=${RUNS:-11}

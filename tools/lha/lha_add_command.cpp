@@ -48,17 +48,15 @@ struct Source {
     std::time_t mtime = 0;
     bool readOnly = false;
     bool hidden = false; // a name starting with ".", the host's form of the DOS hidden attribute
+    std::uintmax_t size = 0;
 };
 
-std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& p, std::string& why) {
+std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& p, std::uintmax_t size, std::string& why) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "cannot be read";
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        why = "cannot be read (or changed while it was read)";
         return std::nullopt;
     }
     return data;
@@ -120,6 +118,7 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
                     s.memberPath = s.memberPath.substr(cut + 1);
             }
             s.mtime = st.st_mtime;
+            s.size = static_cast<std::uintmax_t>(st.st_size);
             s.readOnly = (st.st_mode & S_IWUSR) == 0;
             s.hidden = f.host.filename().string().starts_with(".");
             sources.push_back(std::move(s));
@@ -150,14 +149,14 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
             console.line("Skipping " + shown + ": the archive's copy is not older");
             continue;
         }
-        const std::optional<std::vector<std::uint8_t>> data = readWhole(s.host, why);
-        if (!data) {
-            console.error(paths.shown(s.host) + " " + why + "; not added");
+        if (s.size > 0xFFFFFFFFULL) {
+            console.error(paths.shown(s.host) + ": 4 GiB or larger, too large for an .lzh member; not added");
             status.fail();
             continue;
         }
-        if (data->size() > 0xFFFFFFFFULL) {
-            console.error(paths.shown(s.host) + ": 4 GiB or larger, too large for an .lzh member; not added");
+        const std::optional<std::vector<std::uint8_t>> data = readWhole(s.host, s.size, why);
+        if (!data) {
+            console.error(paths.shown(s.host) + " " + why + "; not added");
             status.fail();
             continue;
         }
