@@ -1,14 +1,18 @@
-// Method 11 encoder: LZ77 over an 8,192-byte window that starts as spaces (hash chains with one step of
-// lazy matching), then a code tree built from the member's own symbol counts, sent as N entries of W bits,
-// and the symbols with their distances (upper part in the fixed prefix code, lower bits by position).
+// Method 11 encoder: LZ77 over an 8,192-byte window that starts as spaces (hash chains, and in each block
+// of 64 KiB the cheapest parse by the bits its symbols and distances cost), then a code tree built from the
+// member's own symbol counts, sent as N entries of W bits, and the symbols with their distances (upper part
+// in the fixed prefix code, lower bits by position).
 #include "extractor/decoders/window_distance_code.h"
 #include "tools/codec/bit_writer.h"
 #include "tools/codec/codec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <queue>
 #include <unistd.h>
@@ -24,9 +28,10 @@ constexpr int kEndSymbol = 256;
 constexpr int kSymbolCount = 255 + kMaxMatch; // 0 to 314
 constexpr int kStartPosition = 60;
 constexpr int kHashBits = 15;
-constexpr int kMaxChain = 1024;
-constexpr int kGoodLength = 32; // a match this long is seldom beaten: shorter searches after it
-constexpr int kFarForShortMatch = 4096;
+constexpr int kGoodLength = 32;          // a match this long is seldom beaten: shorter searches after it
+constexpr int kCollectChain = 48;        // chain steps per position when every position is searched
+constexpr int kNiceLength = 24;          // a match this long is taken without looking inside it
+constexpr std::size_t kOptBlock = 65536; // positions whose cheapest parse is chosen together
 constexpr unsigned kMaxCodeBits = 57;
 
 int lowBitCount(std::size_t produced) {
@@ -39,6 +44,15 @@ int lowBitCount(std::size_t produced) {
     }
     return std::bit_width(p) - 1 - 5;
 }
+
+// Bits of each code of the distance's upper part.
+const std::array<unsigned, 64> kUpperBits = [] {
+    std::array<unsigned, 64> a{};
+    for (std::size_t k = 0; k < 64; ++k) {
+        a[k] = static_cast<unsigned>(std::strlen(kWindowUpperCodes[k]));
+    }
+    return a;
+}();
 
 // The largest distance the decoder can take at this output position.
 int maxDistance(std::size_t produced) {
@@ -145,9 +159,14 @@ public:
         }
     }
 
+    // Parses the member block by block. In each block every position's matches are found first (for
+    // each length the nearest distance); then the cheapest way through the block is chosen twice, by the
+    // bits each literal, length and distance costs: first with costs from the symbols of the member so
+    // far (or, at the start, from the block's own byte counts), then with costs that include the symbols
+    // the first choice used. Distances cost what their code costs at that output position, so a short
+    // match far away loses against literals.
     StreamResult run() {
         std::size_t i = kWindowSize; // absolute position of the next byte to parse
-        std::size_t produced = 0;    // bytes the decoder has written before position i
         for (;;) {
             if (!fill(i)) {
                 return StreamResult::ReadError;
@@ -155,40 +174,19 @@ public:
             if (i >= end()) {
                 break;
             }
-            int dist = 0;
-            int len = find(i, maxDistance(produced), dist);
-            insert(i);
-            if (len > 0 && len < kMaxMatch && i + 1 < end()) {
-                // Lazy step: a longer match one byte on wins over this one.
-                int nextDist = 0;
-                const int nextLen = find(i + 1, maxDistance(produced + 1), nextDist, len);
-                if (nextLen > len) {
-                    if (!emit(at(i), 0)) {
-                        return StreamResult::WriteError;
-                    }
-                    ++i;
-                    ++produced;
-                    len = nextLen;
-                    dist = nextDist;
-                    insert(i);
-                }
-            }
-            if (len == 0) {
-                if (!emit(at(i), 0)) {
+            const std::size_t blockEnd = eof_ ? std::min(end(), i + kOptBlock) : i + kOptBlock;
+            collect(i, blockEnd);
+            Costs costs = costsFromCounts(i, blockEnd, true);
+            choose(i, blockEnd, costs);
+            costs = costsFromCounts(i, blockEnd, false);
+            choose(i, blockEnd, costs);
+            for (const Step& st : steps_) {
+                if (!emit(st.length == 1 ? at(st.pos) : static_cast<std::uint16_t>(254 + st.length),
+                          st.length == 1 ? 0 : st.distance)) {
                     return StreamResult::WriteError;
                 }
-                ++i;
-                ++produced;
-                continue;
             }
-            if (!emit(static_cast<std::uint16_t>(254 + len), static_cast<std::uint16_t>(dist))) {
-                return StreamResult::WriteError;
-            }
-            for (int k = 1; k < len; ++k) {
-                insert(i + static_cast<std::size_t>(k));
-            }
-            i += static_cast<std::size_t>(len);
-            produced += static_cast<std::size_t>(len);
+            i = blockEnd;
         }
         return emit(kEndSymbol, 0) ? StreamResult::Ok : StreamResult::WriteError;
     }
@@ -206,7 +204,7 @@ private:
     // Makes sure a whole match (and the lazy step's) can be read at pos, sliding the buffer so that it
     // keeps the window behind pos.
     bool fill(std::size_t pos) {
-        while (!eof_ && end() < pos + kMaxMatch + 2) {
+        while (!eof_ && end() < pos + kOptBlock + kMaxMatch + 2) {
             if (buf_.size() >= kWindowSize + kBlock) {
                 const std::size_t keep = end() - (pos - kWindowSize);
                 std::memmove(buf_.data(), buf_.data() + (buf_.size() - keep), keep);
@@ -244,46 +242,6 @@ private:
         head_[h] = static_cast<std::uint32_t>(pos);
     }
 
-    // Longest match for pos (not inserted yet) within maxDist that is longer than atLeast; 0 when none.
-    // A search that only has to beat a long match walks a quarter of the chain.
-    int find(std::size_t pos, int maxDist, int& distance, int atLeast = 0) const {
-        const std::size_t limit = std::min<std::size_t>(kMaxMatch, end() - pos);
-        if (limit < static_cast<std::size_t>(kMinMatch)) {
-            return 0;
-        }
-        if (atLeast >= static_cast<int>(limit)) {
-            return 0;
-        }
-        const std::uint8_t* a = ptr(pos);
-        int best = atLeast;
-        int chain = atLeast >= kGoodLength ? kMaxChain / 4 : kMaxChain;
-        bool found = false;
-        for (std::size_t j = head_[hash(pos)]; j != kNoPosition && j < pos && chain-- > 0;
-             j = prev_[j & kRingMask]) {
-            const std::size_t d = pos - j;
-            if (d > static_cast<std::size_t>(maxDist)) {
-                break;
-            }
-            const std::uint8_t* b = ptr(j);
-            if (b[best] != a[best] || b[0] != a[0] || b[1] != a[1]) {
-                continue;
-            }
-            const std::size_t len = matchLength(a, b, limit);
-            if (static_cast<int>(len) > best) {
-                best = static_cast<int>(len);
-                distance = static_cast<int>(d);
-                found = true;
-                if (len == limit) {
-                    break;
-                }
-            }
-        }
-        if (!found || (best == kMinMatch && distance > kFarForShortMatch)) {
-            return 0;
-        }
-        return best >= kMinMatch ? best : 0;
-    }
-
     // How many of the first limit bytes at a and b agree, eight at a time while eight are left.
     static std::size_t matchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
         std::size_t len = 0;
@@ -302,6 +260,152 @@ private:
         return len;
     }
 
+    struct Candidate {
+        std::uint16_t length;
+        std::uint16_t distance;
+    };
+    struct Costs {
+        std::array<std::uint32_t, 256> literal{};          // in 1/16 bit
+        std::array<std::uint32_t, kMaxMatch + 1> length{}; // by match length
+    };
+    struct Step {
+        std::size_t pos;
+        std::uint16_t length; // 1 for a literal
+        std::uint16_t distance;
+    };
+
+    // The matches of every position of [from, to): for each position the lengths where a nearer match
+    // stops being the longest, with their distances (increasing lengths). A position inside a long match
+    // is not searched: the long match is taken.
+    void collect(std::size_t from, std::size_t to) {
+        const std::size_t n = to - from;
+        candStart_.assign(n + 1, 0);
+        cands_.clear();
+        std::size_t skipUntil = from;
+        for (std::size_t p = from; p < to; ++p) {
+            candStart_[p - from] = static_cast<std::uint32_t>(cands_.size());
+            if (p < skipUntil) {
+                insert(p);
+                continue;
+            }
+            const std::size_t limit = std::min<std::size_t>(kMaxMatch, to - p);
+            const int maxDist = maxDistance(p - kWindowSize);
+            if (limit >= static_cast<std::size_t>(kMinMatch)) {
+                const std::uint8_t* a = ptr(p);
+                std::size_t best = kMinMatch - 1;
+                int chain = kCollectChain;
+                for (std::size_t j = head_[hash(p)]; j != kNoPosition && j < p && chain-- > 0;
+                     j = prev_[j & kRingMask]) {
+                    const std::size_t d = p - j;
+                    if (d > static_cast<std::size_t>(maxDist)) {
+                        break;
+                    }
+                    const std::uint8_t* b = ptr(j);
+                    if (b[best] != a[best] || b[0] != a[0] || b[1] != a[1]) {
+                        continue;
+                    }
+                    const std::size_t len = matchLength(a, b, limit);
+                    if (len > best) {
+                        best = len;
+                        cands_.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint16_t>(d)});
+                        if (len == limit) {
+                            break;
+                        }
+                        if (len >= static_cast<std::size_t>(kGoodLength)) {
+                            chain = std::min(chain, kCollectChain / 4);
+                        }
+                    }
+                }
+                if (best >= static_cast<std::size_t>(kNiceLength)) {
+                    skipUntil = p + best;
+                }
+            }
+            insert(p);
+        }
+        candStart_[n] = static_cast<std::uint32_t>(cands_.size());
+    }
+
+    // Costs in 1/16 bit from counts: the member's symbols so far plus (first) the block's bytes as
+    // literals and a flat guess for lengths, or (second) the symbols of the first choice.
+    Costs costsFromCounts(std::size_t from, std::size_t to, bool first) {
+        std::array<std::uint64_t, kSymbolCount> c{};
+        for (int k = 0; k < kSymbolCount; ++k) {
+            c[static_cast<std::size_t>(k)] = counts_[static_cast<std::size_t>(k)];
+        }
+        if (first) {
+            for (std::size_t p = from; p < to; ++p) {
+                ++c[at(p)];
+            }
+        } else {
+            for (const Step& st : steps_) {
+                ++c[st.length == 1 ? at(st.pos) : 254u + st.length];
+            }
+        }
+        std::uint64_t lits = 0, lens = 0;
+        for (int k = 0; k < 256; ++k) {
+            lits += c[static_cast<std::size_t>(k)];
+        }
+        for (int k = 257; k < kSymbolCount; ++k) {
+            lens += c[static_cast<std::size_t>(k)];
+        }
+        const bool guessLengths = lens == 0;
+        const double total = static_cast<double>(lits + (guessLengths ? lits / 8 + 1 : lens)) + 1.0;
+        const auto bits = [&](double count) {
+            // An unused symbol also costs its place in the tree.
+            return count > 0 ? std::log2(total / count) : std::log2(total) + 4.0;
+        };
+        Costs k;
+        for (int b = 0; b < 256; ++b) {
+            k.literal[static_cast<std::size_t>(b)] =
+                static_cast<std::uint32_t>(16.0 * bits(static_cast<double>(c[static_cast<std::size_t>(b)])));
+        }
+        for (int len = kMinMatch; len <= kMaxMatch; ++len) {
+            const double count = guessLengths ? static_cast<double>(lits) / 8.0 / (len < 10 ? 12.0 : 200.0)
+                                              : static_cast<double>(c[static_cast<std::size_t>(254 + len)]);
+            k.length[static_cast<std::size_t>(len)] = static_cast<std::uint32_t>(16.0 * bits(count));
+        }
+        return k;
+    }
+
+    // The cheapest way through [from, to) by the costs; the steps in order into steps_.
+    void choose(std::size_t from, std::size_t to, const Costs& costs) {
+        const std::size_t n = to - from;
+        price_.assign(n + 1, std::numeric_limits<std::uint32_t>::max());
+        how_.assign(n + 1, Candidate{0, 0});
+        price_[0] = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t here = price_[k];
+            const std::size_t p = from + k;
+            const std::uint32_t lit = here + costs.literal[at(p)];
+            if (lit < price_[k + 1]) {
+                price_[k + 1] = lit;
+                how_[k + 1] = {1, 0};
+            }
+            const int nb = lowBitCount(p - kWindowSize);
+            std::size_t prevLen = kMinMatch - 1;
+            for (std::uint32_t c = candStart_[k]; c < candStart_[k + 1]; ++c) {
+                const Candidate m = cands_[c];
+                const std::uint32_t dist =
+                    16u * (kUpperBits[(m.distance - 1u) >> nb] + static_cast<unsigned>(nb));
+                for (std::size_t len = prevLen + 1; len <= m.length; ++len) {
+                    const std::uint32_t total = here + dist + costs.length[len];
+                    if (total < price_[k + len]) {
+                        price_[k + len] = total;
+                        how_[k + len] = {static_cast<std::uint16_t>(len), m.distance};
+                    }
+                }
+                prevLen = m.length;
+            }
+        }
+        steps_.clear();
+        for (std::size_t k = n; k > 0;) {
+            const Candidate h = how_[k];
+            k -= h.length;
+            steps_.push_back({from + k, h.length, h.distance});
+        }
+        std::reverse(steps_.begin(), steps_.end());
+    }
+
     ByteSource& in_;
     TokenStore& store_;
     std::vector<std::uint64_t>& counts_;
@@ -310,6 +414,11 @@ private:
     bool eof_ = false;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> prev_;
+    std::vector<Candidate> cands_;
+    std::vector<std::uint32_t> candStart_;
+    std::vector<std::uint32_t> price_;
+    std::vector<Candidate> how_;
+    std::vector<Step> steps_;
 };
 
 struct CodeTree {
