@@ -136,6 +136,7 @@ TEST(LhaRequest, EveryDesktopCommandLineParses) {
          false},
         {"t c:\\docs\\cartas.lzh", 't', "c:\\docs\\cartas.lzh", "", {}, {}, false, false, false, false},
         {"s c:\\docs\\t.lzh", 's', "c:\\docs\\t.lzh", "", {}, {}, false, false, false, false},
+        {"l c:\\docs.old\\cartas", 'l', "c:\\docs.old\\cartas.LZH", "", {}, {}, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

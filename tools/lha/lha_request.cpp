@@ -98,6 +98,10 @@ ParsedRequest parseRequest(const std::vector<std::string>& args, bool slashStart
         return out;
     }
     r.archive = line.words[1];
+    // An archive named without an extension is an .LZH file, as DOS LHA takes it.
+    const std::size_t base = r.archive.find_last_of("\\/:");
+    if (r.archive.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
+        r.archive += ".LZH";
     std::size_t next = 2;
     if ((r.command == 'e' || r.command == 'x') && next < line.words.size() &&
         standin::looksLikeDirectory(line.words[next]))
