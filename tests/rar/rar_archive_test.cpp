@@ -1,5 +1,5 @@
 // The header walk and the libarchive reading on archives that RAR itself wrote, and on damaged copies.
-#include "rar5_builder.h"
+#include "rar_builders.h"
 #include "tools/rar/rar_archive.h"
 #include "tools/rar/rar_headers.h"
 
@@ -103,7 +103,7 @@ TEST(RarArchive, EveryFormOfTheSampleReadsByteForByte) {
         ASSERT_TRUE(a) << file << ": " << why;
         EXPECT_EQ(a->damage, "") << file;
         Collect c(*a);
-        rartool::walkData(*a, "850", c);
+        rartool::walkData(*a, c);
         EXPECT_TRUE(c.damage.empty())
             << file << ": " << c.damage.begin()->first << " " << c.damage.begin()->second;
         for (const char* name : {"LEEME.TXT", "TABLA.DAT", "CEROS.BIN", "VACIO.TXT", "SUB/NOTA.TXT"})
@@ -131,7 +131,7 @@ TEST(RarArchive, WhatCannotBeReadIsRefusedWithTheReason) {
     auto a = rartool::openArchive(kFixtures / "clave.rar", "850", why);
     ASSERT_TRUE(a) << why;
     Collect c(*a);
-    rartool::walkData(*a, "850", c);
+    rartool::walkData(*a, c);
     for (const auto& m : a->members)
         if (!m.directory) {
             EXPECT_TRUE(m.encrypted) << m.path;
@@ -160,7 +160,7 @@ TEST(RarArchive, EveryDamagedMemberIsNamedAndTheIntactOnesStillRead) {
         auto a = rartool::openArchive(p, "850", why);
         ASSERT_TRUE(a) << why;
         Collect c(*a);
-        rartool::walkData(*a, "850", c);
+        rartool::walkData(*a, c);
         std::vector<std::string> damaged;
         for (const auto& [name, d] : c.damage)
             damaged.push_back(name);
@@ -179,7 +179,7 @@ TEST(RarArchive, EveryDamagedMemberIsNamedAndTheIntactOnesStillRead) {
     auto a = rartool::openArchive(vol / "volumen.part1.rar", "850", why);
     ASSERT_TRUE(a) << why;
     Collect c(*a);
-    rartool::walkData(*a, "850", c);
+    rartool::walkData(*a, c);
     EXPECT_FALSE(c.damage.empty());
     EXPECT_EQ(c.bytes["CEROS.BIN"], contentOf("CEROS.BIN"));
 }
@@ -200,9 +200,42 @@ TEST(RarArchive, HostileNamesAndLinksAreReadAsTheyAreStored) {
     EXPECT_EQ(a->members[0].path, "../fuera.txt");
     EXPECT_TRUE(a->members[2].link);
     Collect c(*a);
-    rartool::walkData(*a, "850", c);
+    rartool::walkData(*a, c);
     EXPECT_EQ(c.bytes["bien.txt"], "c");
     EXPECT_TRUE(c.damage.empty());
+}
+
+TEST(RarArchive, Rar4NamesStoredByDosProgramsReadInTheirCodePage) {
+    qbtest::TempHome home;
+    const fs::path p = home.root() / "dos.rar";
+    // "AÑO.TXT" and "ÁLAMO.TXT" as a DOS program stored them in code page 850.
+    qbtest::writeFile(p, rartest::Rar4Builder()
+                             .file("A\xA5O.TXT", "anio")
+                             .file("\xB5LAMO.TXT", "alamo")
+                             .file("CLAVE.TXT", "secreto", true)
+                             .bytes());
+    const rartool::HeaderScan scan = rartool::scanHeaders(p);
+    EXPECT_EQ(scan.format, 4);
+    ASSERT_EQ(scan.members.size(), 3u);
+    EXPECT_TRUE(scan.members[2].encrypted);
+    EXPECT_EQ(scan.members[0].packed, 4u);
+    struct Case {
+        std::string codePage, second;
+    };
+    for (const Case& cp : std::vector<Case>{{"850", "ÁLAMO.TXT"}, {"437", "╡LAMO.TXT"}}) {
+        std::string why;
+        auto a = rartool::openArchive(p, cp.codePage, why);
+        ASSERT_TRUE(a) << why;
+        ASSERT_EQ(a->members.size(), 3u);
+        EXPECT_EQ(a->members[0].path, "AÑO.TXT") << cp.codePage;
+        EXPECT_EQ(a->members[1].path, cp.second) << cp.codePage;
+        Collect c(*a);
+        rartool::walkData(*a, c);
+        EXPECT_EQ(c.bytes["AÑO.TXT"], "anio");
+        EXPECT_EQ(c.bytes[cp.second], "alamo");
+        EXPECT_EQ(c.damage["CLAVE.TXT"], "encrypted; encrypted RAR members cannot be read on this system");
+        EXPECT_EQ(c.damage.size(), 1u);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Writes small RAR 5 archives block by block for tests: stored members with any name (the hostile ones,
-// "../x", "/etc/x", that no archiver would write) and symbolic links. Test code only: the programs never
+// Writes small RAR archives block by block for tests: RAR 5 with stored members of any name (the hostile
+// ones, "../x", "/etc/x", that no archiver would write) and symbolic links; RAR 4 with stored members whose
+// names are raw bytes in a DOS code page, as DOS programs wrote them. Test code only: the programs never
 // write RAR.
 #include <cstdint>
 #include <string>
@@ -80,6 +81,50 @@ private:
         out += le32(static_cast<std::uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(sized.data()), static_cast<uInt>(sized.size()))));
         out += sized + data;
+    }
+    std::vector<Member> members_;
+};
+
+// RAR 4: marker, main header, one stored file block per member (made on MS-DOS, archive attribute, a fixed
+// DOS time), end block. Each header's CRC is the low 16 bits of the CRC-32 of the header after that field.
+class Rar4Builder {
+public:
+    Rar4Builder& file(const std::string& rawName, const std::string& data, bool encrypted = false) {
+        members_.push_back({rawName, data, encrypted});
+        return *this;
+    }
+    std::string bytes() const {
+        std::string out("Rar!\x1A\x07\x00", 7);
+        block(out, 0x73, 0x0000, std::string(6, '\0'));
+        for (const Member& m : members_) {
+            const auto crc = static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size())));
+            std::string h = le(m.data.size(), 4) + le(m.data.size(), 4) + std::string(1, '\0') + le(crc, 4) +
+                            le(0x1C8B4800, 4) /* 11-04-1994 09:00 */ + std::string(1, '\x14') + "\x30" +
+                            le(m.name.size(), 2) + le(0x20, 4) + m.name;
+            block(out, 0x74, 0x8000 | (m.encrypted ? 0x0004 : 0), h);
+            out += m.data;
+        }
+        block(out, 0x7B, 0x4000, {});
+        return out;
+    }
+
+private:
+    struct Member {
+        std::string name, data;
+        bool encrypted;
+    };
+    static std::string le(std::uint64_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    }
+    static void block(std::string& out, int type, int flags, const std::string& rest) {
+        const std::string h = std::string(1, static_cast<char>(type)) +
+                              le(static_cast<std::uint64_t>(flags), 2) + le(7 + rest.size(), 2) + rest;
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(h.data()), static_cast<uInt>(h.size()));
+        out += le(crc & 0xFFFF, 2) + h;
     }
     std::vector<Member> members_;
 };

@@ -4,7 +4,7 @@
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
-#include "rar5_builder.h"
+#include "rar_builders.h"
 #include "temp_home.h"
 #include "tools/rar/rar_write.h"
 

@@ -2,7 +2,7 @@
 // and the columns the list window splices.
 #include "tools/rar/rar_listing.h"
 
-#include "rar5_builder.h"
+#include "rar_builders.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>

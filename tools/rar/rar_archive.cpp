@@ -1,10 +1,12 @@
 #include "tools/rar/rar_archive.h"
 
+#include "tools/standin/names.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <zlib.h>
 
-#include <cctype>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -19,19 +21,11 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveCloser>;
 
-std::string iconvCharset(std::string_view codePage) {
-    if (!codePage.empty() && std::isdigit(static_cast<unsigned char>(codePage[0])))
-        return "CP" + std::string(codePage);
-    return std::string(codePage);
-}
-
 // A libarchive reader over the volumes, or nothing with why.
-ArchivePtr openReader(const std::vector<fs::path>& volumes, std::string_view codePage, std::string& why) {
+ArchivePtr openReader(const std::vector<fs::path>& volumes, std::string& why) {
     ArchivePtr a(archive_read_new());
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
-    // RAR 4 names without a Unicode form are in the DOS code page of the program that stored them.
-    archive_read_set_format_option(a.get(), "rar", "hdrcharset", iconvCharset(codePage).c_str());
     std::vector<std::string> names;
     for (const fs::path& v : volumes)
         names.push_back(v.string());
@@ -84,7 +78,7 @@ std::optional<Archive> openArchive(const fs::path& host, std::string_view codePa
         why = "keeps its names encrypted; encrypted RAR archives cannot be read on this system";
         return std::nullopt;
     }
-    ArchivePtr a = openReader(ar.volumes, codePage, why);
+    ArchivePtr a = openReader(ar.volumes, why);
     if (!a)
         return std::nullopt;
     struct archive_entry* e = nullptr;
@@ -115,6 +109,13 @@ std::optional<Archive> openArchive(const fs::path& host, std::string_view codePa
             m.method = h.method;
             if (!h.directory && m.size == 0)
                 m.size = h.size;
+            // A RAR 4 name without a Unicode form is in the DOS code page of the program that stored it;
+            // it is decoded here rather than by libarchive, whose conversion depends on the locale.
+            if (ar.scan.format == 4 && !h.unicodeName) {
+                std::string name = standin::decodeName(h.name, codePage).value_or(m.path);
+                std::replace(name.begin(), name.end(), '\\', '/');
+                m.path = name;
+            }
         }
     } else if (ar.damage.empty() && !ar.scan.damage.empty()) {
         ar.damage = ar.scan.damage;
@@ -124,12 +125,12 @@ std::optional<Archive> openArchive(const fs::path& host, std::string_view codePa
     return ar;
 }
 
-void walkData(const Archive& archive, std::string_view codePage, MemberVisitor& visitor) {
+void walkData(const Archive& archive, MemberVisitor& visitor) {
     std::set<std::size_t> finished; // members whose walk ended (read, skipped or damaged)
     std::size_t resumeAt = 0;
     for (;;) {
         std::string why;
-        ArchivePtr a = openReader(archive.volumes, codePage, why);
+        ArchivePtr a = openReader(archive.volumes, why);
         if (!a) {
             for (std::size_t i = resumeAt; i < archive.members.size(); ++i)
                 if (visitor.wants(i) && visitor.begin(i))

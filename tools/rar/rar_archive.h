@@ -58,6 +58,6 @@ public:
 // Reads the data of every member the visitor wants, in archive order. A damaged member does not end the
 // walk: the archive is opened again and the walk goes on with the next member. Members that cannot be
 // reached at all (the archive's headers are damaged before them) end with that damage.
-void walkData(const Archive& archive, std::string_view codePage, MemberVisitor& visitor);
+void walkData(const Archive& archive, MemberVisitor& visitor);
 
 } // namespace rartool

@@ -261,6 +261,7 @@ void scan4(std::ifstream& in, std::uint64_t pos, std::uint64_t size, HeaderScan&
             // A Unicode name follows the plain one after a zero byte; the plain part is what we keep here.
             if (const auto zero = m.name.find('\0'); zero != std::string::npos)
                 m.name.resize(zero);
+            m.unicodeName = flags & 0x0200;
             m.packed = (static_cast<std::uint64_t>(packHigh) << 32) | packLow;
             m.size = (static_cast<std::uint64_t>(unpHigh) << 32) | unpLow;
             m.crc = fileCrc;

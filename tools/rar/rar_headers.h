@@ -21,7 +21,9 @@ struct HeaderMember {
     bool encrypted = false;
     bool directory = false;
     bool continued = false; // the data began in an earlier volume
-    int method = 0;         // 0 (stored) to 5 (best)
+    bool unicodeName =
+        true;       // RAR 4: false when the name is only in the code page of the program that stored it
+    int method = 0; // 0 (stored) to 5 (best)
 };
 
 struct HeaderScan {

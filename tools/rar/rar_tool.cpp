@@ -314,7 +314,7 @@ int extractCommand(const Options& o, const standin::Paths& paths, standin::Conso
     }
     console.line("Extracting from " + op->shown);
     Extractor extractor(o, op->archive, files, wanted, *target, console, env, status);
-    walkData(op->archive, o.codePage, extractor);
+    walkData(op->archive, extractor);
     if (!op->archive.damage.empty()) {
         console.error(op->shown + ": " + op->archive.damage);
         status.fail();
@@ -385,7 +385,7 @@ int readCommand(const Options& o, const standin::Paths& paths, standin::Console&
     if (!print)
         console.line("Testing " + op->shown);
     Reader reader(op->archive, wanted, print, console, status);
-    walkData(op->archive, o.codePage, reader);
+    walkData(op->archive, reader);
     if (!op->archive.damage.empty()) {
         console.error(op->shown + ": " + op->archive.damage);
         status.fail();
