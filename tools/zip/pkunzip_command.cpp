@@ -129,11 +129,13 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             status.fail();
             continue;
         }
-        switch (target->existing(*comps)) {
+        // With -o nothing needs asking: the commit itself refuses to replace a directory or a link, so
+        // the name is not looked at twice.
+        switch (rq.overwrite ? standin::Existing::Nothing : target->existing(*comps)) {
         case standin::Existing::Nothing:
             break;
         case standin::Existing::File:
-            if (!rq.overwrite && !console.askYesNo(shown + " already exists. Overwrite it?", input.keyFd)) {
+            if (!console.askYesNo(shown + " already exists. Overwrite it?", input.keyFd)) {
                 console.line("  Skipping: " + shown);
                 continue;
             }
