@@ -175,6 +175,48 @@ TEST(DosboxRunParts, LevelFileAndPrivateLetter) {
     EXPECT_EQ(batch::privateLetterFor(all), 0);
 }
 
+TEST(DosboxRunParts, WindowOnlyWithADisplayAndShowModeOneAndATimeLimitFromTheEnvironment) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* qpa;
+        const char* showMode;
+        bool visible;
+    };
+    const Case cases[] = {
+        {":1", nullptr, nullptr, "1", true},      {nullptr, "wayland-0", nullptr, "1", true},
+        {":1", nullptr, nullptr, "0", false},     {nullptr, nullptr, nullptr, "1", false},
+        {":1", nullptr, "offscreen", "1", false}, {":1", nullptr, "xcb", "1", true},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    const std::string qpa = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.qpa ? c.qpa : "-") + " " +
+                     c.showMode);
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("QT_QPA_PLATFORM", c.qpa);
+        set("QUILLBOX_SHOW_MODE", c.showMode);
+        EXPECT_EQ(batch::emulatorSettingsFromEnvironment().visible, c.visible);
+    }
+    for (const auto& [value, seconds] :
+         std::vector<std::pair<const char*, int>>{{"5", 5}, {"0", 0}, {"x", 300}}) {
+        setenv("QUILLBOX_DOS_TIMEOUT", value, 1);
+        EXPECT_EQ(batch::emulatorSettingsFromEnvironment().timeoutSeconds, seconds) << value;
+    }
+    setenv("QUILLBOX_DOSBOX", "/nonexistent/dosbox", 1);
+    EXPECT_TRUE(batch::emulatorSettingsFromEnvironment().dosbox.empty());
+    for (const char* v :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QUILLBOX_SHOW_MODE", "QUILLBOX_DOS_TIMEOUT", "QUILLBOX_DOSBOX"})
+        unsetenv(v);
+    setenv("QT_QPA_PLATFORM", qpa.c_str(), 1);
+}
+
 TEST_F(DosPrograms, JobOutcomeFollowsTheProgramsErrorlevel) {
     REQUIRE_EMULATOR();
     install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
