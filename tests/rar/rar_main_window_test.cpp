@@ -1,0 +1,150 @@
+// Extraction of a .rar archive from the real main window with RAR.EXE installed in the DOS world: the
+// archive is chosen in the file list, extracted through the extract window, and the files are compared
+// byte for byte with the ones the archive was made from.
+#include "frontend/app/app_setup.h"
+#include "frontend/archive_ops/extract/fdescomprimir.h"
+#include "frontend/core/messages.h"
+#include "frontend/core/settings.h"
+#include "frontend/mainwindow/win_job.h"
+#include "frontend/ui/widgets/list_box.h"
+#include "frontend/ui/widgets/mlistbox.h"
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tests/extract/modal_script.h"
+#include "tests/support/qt_app.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = QB_RAR_FIXTURES;
+
+class RarMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(qbtest::binDir() / "qb-rar"))
+            GTEST_SKIP() << "RAR.EXE was not built";
+        qbtest::qtApp();
+        world.emplace(dos::World::open(home.prefix()));
+        qb::installIntoPrefix(*world);
+        fs::create_directories(home.driveC() / "ARCH");
+        fs::create_directories(home.driveC() / "SALIDA");
+        fs::copy_file(kFixtures / "solido.rar", home.driveC() / "ARCH" / "cartas.rar");
+        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Rar"),
+                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE"), qb::settingsFilePath(*world));
+        qb::registerAllCommands(registry);
+        win = std::make_unique<qb::WinJob>(*world, registry);
+        win->resize(900, 700);
+        win->show();
+        script.then([](QWidget* w) { // the welcome window
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->accept();
+        });
+        ASSERT_TRUE(win->load());
+        win->setDirPath(QStringLiteral("C:\\ARCH"));
+        ASSERT_EQ(win->List1->items(), QStringList{QStringLiteral("cartas.rar")});
+    }
+
+    std::string extracted(const std::string& name) const {
+        return qbtest::readFile(home.driveC() / "SALIDA" / name);
+    }
+    std::string original(const std::string& name) const {
+        return qbtest::readFile(kFixtures / "contents" / name);
+    }
+    static void clickMember(qb::fdescomprimir& d, int row) {
+        QTest::mouseClick(d.List2->viewport(), Qt::LeftButton, {},
+                          d.List2->visualRect(d.List2->model()->index(row, 0)).center());
+    }
+    // The texts of the message boxes shown since the last clear, in order.
+    QStringList messageTexts() const {
+        QStringList out;
+        for (const auto& m : messages.shown())
+            out << m.text;
+        return out;
+    }
+
+    qbtest::TempHome home;
+    qb::MessageRecorder messages;
+    std::optional<dos::World> world;
+    qb::CommandRegistry registry;
+    std::unique_ptr<qb::WinJob> win;
+    qbtest::ModalScript script;
+};
+
+TEST_F(RarMainWindow, ExtractWithPathsGivesEveryMemberByteForByte) {
+    QStringList members;
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fdescomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Descomprimir -[Rar]"));
+        members = d->List2->items();
+        d->Mantener->click();
+        d->txthacia->setText(QStringLiteral("c:\\salida"));
+        d->btn[0]->click();
+    });
+    win->List1->setSelected(0, true);
+    win->runCommand(qb::Command::Extract);
+
+    EXPECT_TRUE(script.done());
+    QStringList trimmed;
+    for (const QString& m : members)
+        trimmed << m.trimmed();
+    trimmed.sort();
+    EXPECT_EQ(trimmed, (QStringList{"ceros.bin", "leeme.txt", "nota.txt", "tabla.dat", "vacio.txt"}));
+    const QString command =
+        QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE x -v -y c:\\arch\\cartas.rar  c:\\salida\\");
+    // Rar's command is shown first by the extract window, then by the job.
+    EXPECT_EQ(messageTexts().count(command), 2) << messageTexts().join(" | ").toStdString();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+    for (const char* name : {"LEEME.TXT", "TABLA.DAT", "CEROS.BIN", "VACIO.TXT", "SUB/NOTA.TXT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(home.driveC() / "SALIDA" / name));
+        EXPECT_TRUE(extracted(name) == original(name));
+    }
+    for (const char* f : {"files.txt", "archivos.lst", "quibat.bat", "error.err"})
+        EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / f)) << f;
+}
+
+TEST_F(RarMainWindow, MarkedMembersOverwriteAnOlderCopy) {
+    qbtest::writeFile(home.driveC() / "SALIDA" / "LEEME.TXT", "version vieja\r\n");
+    win->List1->setSelected(0, true);
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fdescomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        d->todos->click();
+        for (int i = 0; i < d->List2->count(); ++i) {
+            const QString name = d->List2->item(i).trimmed();
+            if (name == QStringLiteral("leeme.txt") || name == QStringLiteral("nota.txt"))
+                clickMember(*d, i);
+        }
+        d->Sobre->click();
+        d->txthacia->setText(QStringLiteral("c:\\salida\\"));
+        d->btn[0]->click();
+    });
+    win->runCommand(qb::Command::Extract);
+
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(
+        messageTexts().contains(QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE e -v c:\\arch\\cartas.rar "
+                                               "o+ c:\\salida\\ @c:\\quillbox\\files.txt")))
+        << messageTexts().join(" | ").toStdString();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+    EXPECT_TRUE(extracted("LEEME.TXT") == original("LEEME.TXT"));
+    EXPECT_TRUE(extracted("NOTA.TXT") == original("SUB/NOTA.TXT"));
+    EXPECT_FALSE(fs::exists(home.driveC() / "SALIDA" / "TABLA.DAT"));
+    EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / "files.txt"));
+}
+
+} // namespace
