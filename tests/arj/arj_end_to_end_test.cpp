@@ -432,4 +432,20 @@ TEST_F(ArjEndToEnd, NamesStoredByDosProgramsComeOutInTheirRealLetters) {
     EXPECT_EQ(tree(c / "OUT"), (std::map<std::string, std::string>{{"A\xC3\x91O.TXT", "dos\r\n"}}));
 }
 
+// "Múltiples disquettes": volumes of the chosen size beside the archive, extracted again with -v.
+TEST_F(ArjEndToEnd, VolumesOfTheChosenSizeAreWrittenAndReadBack) {
+    const std::string big = arjtest::randomBytes(800000, 9);
+    qbtest::writeFile(c / "DOCS" / "GRANDE.BIN", big);
+    writeList({"C:\\DOCS\\GRANDE.BIN"});
+    fs::create_directories(c / "VOL");
+    const auto add = runDosLine(kArj + " a C:\\VOL\\V.ARJ -jm -js -va  -e1  -v360  !" + kList);
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    EXPECT_TRUE(fs::exists(c / "VOL" / "V.A01"));
+    EXPECT_TRUE(fs::exists(c / "VOL" / "V.A02"));
+    EXPECT_LE(fs::file_size(c / "VOL" / "V.ARJ"), 362000u);
+    const auto x = runDosLine(kArj + " e -v C:\\VOL\\V.ARJ  C:\\BACK\\");
+    ASSERT_EQ(x.outcome, 0) << x.console;
+    EXPECT_TRUE(qbtest::readFile(c / "BACK" / "GRANDE.BIN") == big);
+}
+
 } // namespace

@@ -436,6 +436,9 @@ int addFiles(const Request& r, Environment& env) {
     }
     Relay relay(console, false);
     relay.replace(work.string(), archiveName);
+    // Volumes: work.a01 ... stand for the archive's name with those extensions.
+    const auto dot = archiveName.find_last_of('.');
+    relay.replace((staging->dir() / "work").string(), archiveName.substr(0, dot));
     int n = 0;
     for (const fs::path& base : bases) {
         const fs::path list = staging->dir() / ("files" + std::to_string(n++) + ".lst");
@@ -466,8 +469,15 @@ int addFiles(const Request& r, Environment& env) {
     std::sort(made.begin(), made.end());
     for (const fs::path& m : made) {
         fs::path to = *archiveHost;
-        if (m.extension() != ".arj")
-            to.replace_extension(m.extension());
+        if (m.extension() != ".arj") {
+            // Volumes take the case of the archive's extension: V.ARJ, V.A01, V.A02 ...
+            std::string ext = m.extension().string();
+            const std::string own = archiveHost->extension().string();
+            if (!own.empty() && std::isupper(static_cast<unsigned char>(own.back())))
+                for (char& ch : ext)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            to.replace_extension(ext);
+        }
         if (!commitFile(m, to, why)) {
             console.error(why);
             return standin::kExitFailure;
