@@ -1,6 +1,7 @@
-// Fuzzer: any bytes as an .lzh archive. The header walk (member spans, stored names) and the decoding of
-// every member with its CRC check must neither crash nor read out of bounds, whatever sizes the headers
-// claim; a member span we report must lie inside the file.
+// Fuzzer: any bytes as an .lzh archive. The header walk (member spans, stored names and their decoding)
+// and the decoding of every member with its CRC check must neither crash nor read out of bounds, whatever
+// sizes the headers claim; a member span we report must lie inside the file.
+#include "tools/lha/lha_tool.h"
 #include "tools/lha/lzh_reader.h"
 
 #include <cstdint>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     std::string why;
+    // The commands' view: every stored name decoded (code page 850, or UTF-8 for Unix entries).
+    if (const auto contents = lha::readContents(path, "", why))
+        for (const lha::Member& m : contents->members)
+            if (m.realPath.size() > size * 4 + 16)
+                std::abort();
     std::unique_ptr<lha::LzhReader> reader = lha::LzhReader::open(path, &why);
     if (!reader)
         return 0;
