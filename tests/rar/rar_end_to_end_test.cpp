@@ -422,6 +422,15 @@ TEST_F(RarEndToEnd, DeleteSelfExtractingAndConvertAreHandedOn) {
         EXPECT_NE(std::find(log.begin(), log.end(), f), log.end()) << f;
     EXPECT_EQ(qbtest::readFile(docs / "volumen.part1.rar"), qbtest::readFile(kFixtures / "guardado.rar"));
     EXPECT_FALSE(hasDotEntries(docs));
+
+    // A volume set is never handed on: only its first volume would reach the program.
+    fs::remove(home.root() / "rar.log");
+    fs::copy_file(kFixtures / "volumen.part1.rar", docs / "volumen.part1.rar",
+                  fs::copy_options::overwrite_existing);
+    const auto vol = runDosLine(kRar + " d C:\\DOCS\\volumen.part1.rar @" + kList);
+    EXPECT_EQ(vol.outcome, 1);
+    EXPECT_NE(vol.console.find("volume sets cannot be changed"), std::string::npos) << vol.console;
+    EXPECT_FALSE(fs::exists(home.root() / "rar.log"));
 }
 
 } // namespace

@@ -101,6 +101,13 @@ std::optional<Handover> prepare(const Options& o, const standin::Paths& paths, s
         console.error(archive + ": no such archive; nothing was changed");
         return std::nullopt;
     }
+    // Only the first volume would reach the rar program, which would then fail or cut the set.
+    if (fs::is_regular_file(*host, ec) && scanHeaders(*host).volume) {
+        console.error(paths.shown(*host) +
+                      " is a volume of a multi-volume set; volume sets cannot be changed. "
+                      "Nothing was changed.");
+        return std::nullopt;
+    }
     if (!mustExist && !paths.forCreate(archive, why)) {
         console.error(why + "; nothing was changed");
         return std::nullopt;
