@@ -217,6 +217,9 @@ public:
         if (m.mode & 0777)
             pending_->setMode(m.mode & 0777);
         pending_->setModified(m.modified);
+        // The rename keeps half-written files out of sight; waiting for the disk at every member would
+        // cost more than the extraction itself.
+        pending_->setDurable(false);
         console_.part("Extracting " + shown_ + " ... ");
         return true;
     }
