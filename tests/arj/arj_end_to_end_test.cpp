@@ -448,4 +448,16 @@ TEST_F(ArjEndToEnd, VolumesOfTheChosenSizeAreWrittenAndReadBack) {
     EXPECT_TRUE(qbtest::readFile(c / "BACK" / "GRANDE.BIN") == big);
 }
 
+// Every program of the family answers --help and --version, as every program of the system does.
+TEST(ArjPrograms, AnswerHelpAndVersion) {
+    for (const char* program : {"qb-arj", "arjsort", "rearj", "arj-sfx-stub"}) {
+        for (const char* ask : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program) + " " + ask);
+            const auto r = arjtest::run({(qbtest::binDir() / program).string(), ask}, qbtest::binDir());
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_FALSE(r.output.empty());
+        }
+    }
+}
+
 } // namespace

@@ -723,7 +723,14 @@ int testArchive(const Request& r, Environment& env) {
     const int code = runArj(run, relay, why);
     standin::ExitStatus status;
     if (code != 0) {
-        arjFailure(console, code, why, r.archive + " is damaged");
+        bool garbled = false;
+        if (read.archive)
+            for (const Entry& e : read.archive->members)
+                garbled = garbled || (e.header.flags & kFlagGarbled) != 0;
+        arjFailure(console, code, why,
+                   garbled && !r.password
+                       ? r.archive + " holds garbled files, which cannot be tested without their password"
+                       : r.archive + " is damaged");
         status.fail();
     }
     if (!read.archive) {
