@@ -115,3 +115,28 @@ TEST(VexArchiveFile, RecordsOutOfOrderOrForMissingEntriesAreDamage) {
 }
 
 } // namespace
+
+namespace {
+
+// Records name their member by a 16-bit number: past member 65,535 a member can carry none, and the
+// archive says so instead of writing a wrong number.
+TEST(VexArchiveFile, MembersPast65535CanBeWrittenButCarryNoRecord) {
+    Archive a;
+    a.members.assign(65536, stored("F", ""));
+    const auto plain = vextool::trailerBytes(a);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, (std::vector<std::uint8_t>{0x1A, 0x00, 0xFE, 0x00}));
+    a.members[65534].comment = "the 65,535th";
+    EXPECT_TRUE(vextool::trailerBytes(a));
+    a.members[65535].longName = "sixty-five thousand five hundred thirty-six.txt";
+    EXPECT_FALSE(vextool::trailerBytes(a));
+
+    a.members[65535].longName.clear();
+    const auto bytes = vextool::serializeArchive(a);
+    const auto r = vextool::parseArchive(bytes);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.archive.members.size(), 65536u);
+    EXPECT_EQ(r.archive.members[65534].comment, "the 65,535th");
+}
+
+} // namespace

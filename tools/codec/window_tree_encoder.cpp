@@ -29,8 +29,8 @@ constexpr int kSymbolCount = 255 + kMaxMatch; // 0 to 314
 constexpr int kStartPosition = 60;
 constexpr int kHashBits = 15;
 constexpr int kGoodLength = 32;          // a match this long is seldom beaten: shorter searches after it
-constexpr int kCollectChain = 48;        // chain steps per position when every position is searched
-constexpr int kNiceLength = 24;          // a match this long is taken without looking inside it
+constexpr int kCollectChain = 32;        // chain steps per position when every position is searched
+constexpr int kNiceLength = 16;          // a match this long is taken without looking inside it
 constexpr std::size_t kOptBlock = 65536; // positions whose cheapest parse is chosen together
 constexpr unsigned kMaxCodeBits = 57;
 
