@@ -460,4 +460,25 @@ TEST(ArjPrograms, AnswerHelpAndVersion) {
     }
 }
 
+// RAR and LHA archives written by other programs are read by the library behind those stand-ins.
+TEST_F(ArjEndToEnd, RearjConvertsRarAndLzhArchivesOfOtherPrograms) {
+    const fs::path fixtures = ARJ_TEST_FIXTURES;
+    const auto expected = tree(fixtures / "contents");
+    for (const char* name : {"normal.rar", "jlha_lh5.lzh"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(fixtures / name, c / name);
+        const auto r = runDosLine(kRearj + " C:\\" + dos::upper(name));
+        ASSERT_EQ(r.outcome, 0) << r.console;
+        const fs::path arj = (c / name).replace_extension(".arj");
+        EXPECT_TRUE(arjTestsSound(arj));
+        EXPECT_EQ(arjExtracted(arj), expected);
+    }
+    // Encrypted data cannot be unpacked without its password: a clear line, no archive.
+    fs::copy_file(fixtures / "clave.rar", c / "clave.rar");
+    const auto locked = runDosLine(kRearj + " C:\\CLAVE.RAR");
+    EXPECT_EQ(locked.outcome, 1);
+    EXPECT_NE(locked.console.find("could not be unpacked"), std::string::npos) << locked.console;
+    EXPECT_FALSE(fs::exists(c / "clave.arj"));
+}
+
 } // namespace

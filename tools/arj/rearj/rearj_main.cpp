@@ -122,6 +122,10 @@ bool unpackWithLibarchive(const fs::path& archive, const fs::path& dir, std::str
             ok = false;
             break;
         }
+        if (type == AE_IFDIR) {
+            archive_write_finish_entry(out);
+            continue;
+        }
         const void* buf = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
