@@ -118,10 +118,9 @@ std::optional<Archive> openArchive(const fs::path& host, std::string_view codePa
             }
         }
     } else if (ar.damage.empty() && !ar.scan.damage.empty()) {
+        // libarchive went on where the header walk had to stop: the walk's reason is the one to give.
         ar.damage = ar.scan.damage;
     }
-    if (ar.damage.empty() && !ar.scan.damage.empty() && ar.scan.members.size() != ar.members.size())
-        ar.damage = ar.scan.damage;
     return ar;
 }
 

@@ -162,11 +162,10 @@ int listCommand(const Options& o, const standin::Paths& paths, standin::Console&
 
 class Extractor : public MemberVisitor {
 public:
-    Extractor(const Options& o, const Archive& a, const ListedFiles& f, const std::vector<bool>& wanted,
+    Extractor(const Options& o, const Archive& a, const std::vector<bool>& wanted,
               const standin::ExtractTarget& t, standin::Console& c, const Environment& env,
               standin::ExitStatus& status)
-        : o_(o), archive_(a), files_(f), wanted_(wanted), target_(t), console_(c), env_(env),
-          status_(status) {}
+        : o_(o), archive_(a), wanted_(wanted), target_(t), console_(c), env_(env), status_(status) {}
 
     bool wants(std::size_t index) override { return wanted_[index]; }
 
@@ -270,7 +269,6 @@ private:
 
     const Options& o_;
     const Archive& archive_;
-    const ListedFiles& files_;
     const std::vector<bool>& wanted_;
     const standin::ExtractTarget& target_;
     standin::Console& console_;
@@ -316,7 +314,7 @@ int extractCommand(const Options& o, const standin::Paths& paths, standin::Conso
         return standin::kExitFailure;
     }
     console.line("Extracting from " + op->shown);
-    Extractor extractor(o, op->archive, files, wanted, *target, console, env, status);
+    Extractor extractor(o, op->archive, wanted, *target, console, env, status);
     walkData(op->archive, extractor);
     if (!op->archive.damage.empty()) {
         console.error(op->shown + ": " + op->archive.damage);
