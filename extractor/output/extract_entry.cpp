@@ -138,7 +138,11 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
         // on its own: a write that stops short counts only the blocks it stored whole.
         const std::uint8_t* view = nullptr;
         std::uint32_t got = 0;
-        const std::uint16_t code = s.dos.mapRead(s.handleB, h.packedSize, view, got);
+        // No more than one byte past the header's size is looked at: beyond it the member is damaged
+        // anyway, and a hostile packed size cannot make the view (or its prefetch) large.
+        const auto wanted =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(h.packedSize, std::uint64_t{h.size} + 1));
+        const std::uint16_t code = s.dos.mapRead(s.handleB, wanted, view, got);
         if (code != kDosOk) {
             reportDosError(s, code);
             return 0;

@@ -154,6 +154,19 @@ TEST_F(HostileArchive, OutputStopsAtTheMembersSize) {
                          "CRC mismatch, file damaged.\r\n" + expandingLine(target + "NEXT.TXT"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(filesIn(work / "T"), (std::vector<std::string>{"NEXT.TXT"}));
+
+    // A stored member with more data than its size: damaged as well, nothing of it is left.
+    ArchiveBuilder::Member stored;
+    stored.name = "MORE.TXT";
+    stored.packed = std::string(200000, 'm');
+    stored.expanded = std::string(100, 'm');
+    fs::remove_all(work / "T");
+    vextest::TestDos dos2;
+    const auto r2 = runInProcess(dos2, ArchiveBuilder().member(stored).stored("NEXT.TXT", "next").bytes(),
+                                 {(work / "T").string()});
+    EXPECT_EQ(r2.exitCode, 1);
+    EXPECT_NE(r2.out.find("CRC mismatch, file damaged.\r\n"), std::string::npos);
+    EXPECT_EQ(filesIn(work / "T"), (std::vector<std::string>{"NEXT.TXT"}));
 }
 
 // Control characters of names and comments reach the terminal as "?"; a comment keeps its line ends
