@@ -88,6 +88,9 @@ TEST_F(StandinDosPaths, TheDosCurrentDirectoryComesFromTheHostWorkingDirectory) 
     std::string why;
     EXPECT_EQ(fromEnv.existing("CARTA.TXT", why), docs() / "carta.txt") << why;
     EXPECT_EQ(fromEnv.existing("SUB\\NOTA.TXT", why), docs() / "sub" / "nota.txt") << why;
+    auto inCurrent = fromEnv.expand("C:*.TXT", false, why);
+    ASSERT_TRUE(inCurrent) << why;
+    EXPECT_EQ(relatives(*inCurrent), (std::vector<std::string>{"CARTA2.TXT", "carta.txt"}));
     EXPECT_FALSE(standin::Paths::fromEnvironment().inDos());
 }
 

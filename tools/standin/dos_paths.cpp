@@ -9,8 +9,11 @@ namespace standin {
 
 namespace {
 
+// The last component of a path; "C:NAME" (a name in the drive's current directory) gives "NAME".
 std::string lastComponent(std::string_view path) {
-    const auto cut = path.find_last_of("\\/");
+    auto cut = path.find_last_of("\\/");
+    if (cut == std::string_view::npos && path.size() >= 2 && path[1] == ':')
+        cut = 1;
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
