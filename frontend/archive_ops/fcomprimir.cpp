@@ -13,13 +13,14 @@
 #include "frontend/ui/main_window_api.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/drive_list_box.h"
+#include "frontend/ui/widgets/enter_key.h"
 #include "frontend/ui/widgets/mlistbox.h"
+#include "frontend/ui/widgets/target_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,19 +51,17 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
 
     txtdesde = new QLineEdit(this);
     txtdesde->setEnabled(false);
-    txthacia = new QLineEdit(this);
-    txthacia->installEventFilter(this);
+    target_ = new TargetPicker(w_.world(), this, *this);
+    onEnterKey(txthacia, [this] {
+        if (btn[0]->isEnabled())
+            aceptar();
+        return true;
+    });
     List1 = new MListBox(this);
-    Dir1 = new DirListBox(this);
-    Dir1->setWorld(&w_.world());
-    Drive1 = new DriveListBox(this);
-    Drive1->setWorld(&w_.world());
     Excluir = new QCheckBox(QStringLiteral("&Excluir archivos en formato comprimido"), this);
     Excluir->setChecked(true);
     Usar = new QCheckBox(QStringLiteral("&Usar opciones predefinidas"), this);
     Usar->setChecked(true);
-    Posdes = new QCheckBox(QStringLiteral("&Posibles destinos"), this);
-    Posibles = new QComboBox(this);
 
     auto* desdeLabel = new QLabel(QStringLiteral("Desde :"), this);
     auto* haciaLabel = new QLabel(QStringLiteral("&Nombre del archivo :"), this);
@@ -72,30 +71,21 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
     auto* dirLabel = new QLabel(QStringLiteral("Comprimir &hacia el Directorio/unidad"), this);
     dirLabel->setBuddy(Dir1);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(desdeLabel, 0, 0);
-    fields->addWidget(txtdesde, 0, 1);
-    fields->addWidget(haciaLabel, 1, 0);
-    fields->addWidget(txthacia, 1, 1);
-    auto* lists = new QGridLayout;
-    lists->addWidget(listLabel, 0, 0);
-    lists->addWidget(List1, 1, 0, 3, 1);
-    lists->addWidget(dirLabel, 0, 1);
-    lists->addWidget(Dir1, 1, 1);
-    lists->addWidget(Drive1, 2, 1);
+    auto* left = new QVBoxLayout;
+    QGridLayout* lists = target_->layOut(left, desdeLabel, txtdesde, haciaLabel, listLabel, List1, dirLabel);
     auto* checks = new QVBoxLayout;
     checks->addWidget(Excluir);
     checks->addWidget(Usar);
-    checks->addWidget(Posdes);
+    checks->addWidget(PosDes);
     checks->addWidget(Posibles);
     lists->addLayout(checks, 3, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(lists);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addLayout(makeButtonColumn({kAceptar, kCancelar, QStringLiteral("&Opciones"), kAyuda}));
+
+    // The picker made its controls first; Tab goes through them where the window shows them.
+    setTabOrderOf({txthacia, List1, Dir1, Drive1, Excluir, Usar, PosDes, Posibles});
 
     showOptions = [](fcomprimir& dlg) {
         fopciones options(dlg.w_, dlg.txthacia->text(), &dlg);
@@ -124,18 +114,17 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
             s.presetSwitches = *switches;
         }
     }
+    target_->setNameAfterDirectory(archiveName_);
+    target_->setDriveNotReady([](const QString& drive) { warnCompressDriveNotReady(drive); },
+                              s.appDir.left(2));
 
     fillList();
 
-    useList_ = s.dirListOn();
-    Posdes->setEnabled(useList_);
-    Posdes->setChecked(useList_);
-    Posibles->setEnabled(useList_);
+    const bool useList = s.dirListOn();
+    target_->offerDestinations(useList);
 
     connect(txthacia, &QLineEdit::textChanged, this, &fcomprimir::updateAceptar);
-    connect(Dir1, &DirListBox::pathChanged, this, &fcomprimir::dirChanged);
-    connect(Drive1, &DriveListBox::driveChanged, this, &fcomprimir::driveChanged);
-    connect(Posdes, &QCheckBox::clicked, this, [this](bool on) { Posibles->setEnabled(on); });
+    target_->connectControls();
     connect(Usar, &QCheckBox::clicked, this, [this](bool on) {
         QuillboxState& st = w_.state();
         if (!on)
@@ -145,20 +134,15 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
                 *sw = st.presetSwitches;
     });
 
-    if (useList_) {
+    if (useList) {
+        // A missing or empty list leaves the bare archive name.
         txthacia->setText(archiveName_);
         QStringList dirs;
         loadDirList(s, w_.world(), dirs);
-        Posibles->addItems(dirs);
-        // A missing or empty list leaves the bare archive name.
-        if (!dirs.isEmpty()) {
-            Posibles->setCurrentIndex(0);
-            applyDestination();
-        }
+        target_->setDestinations(dirs);
     } else {
-        txthacia->setText(addBackslash(Dir1->path()) + archiveName_);
+        target_->targetFromDirectory();
     }
-    connect(Posibles, &QComboBox::activated, this, [this](int) { applyDestination(); });
     updateAceptar();
 
     s.failureText = QStringLiteral("Error en la compresión > ") + s.fileErrorErr;
@@ -177,47 +161,9 @@ void fcomprimir::fillList() {
     List1->setItems(wholeDirectory_ ? all : pick(all, w_.list1SelectedRows()));
 }
 
-void fcomprimir::applyDestination() {
-    const QString entry = Posibles->currentText();
-    txthacia->clear();
-    txthacia->setText(entry + archiveName_);
-    if (useList_ && !entry.isEmpty()) {
-        // A saved directory that no longer exists leaves Dir1 where it is and the name as the entry
-        // gives it; the user can still pick another target.
-        if (Dir1->setPath(entry) == dos::Err::None) {
-            const bool blocked = Drive1->blockSignals(true);
-            Drive1->setDrive(Dir1->path());
-            Drive1->blockSignals(blocked);
-        }
-    }
-}
-
-void fcomprimir::dirChanged() {
-    txthacia->setText(addBackslash(Dir1->path()) + archiveName_);
-}
-
-void fcomprimir::driveChanged() {
-    if (Dir1->setPath(Drive1->driveLetter()) == dos::Err::None)
-        return;
-    warnCompressDriveNotReady(Drive1->drive());
-    Drive1->setDrive(w_.state().appDir.left(2));
-}
-
 void fcomprimir::updateAceptar() {
     if (!btn.isEmpty() && btn[0])
         btn[0]->setEnabled(!txthacia->text().isEmpty());
-}
-
-bool fcomprimir::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txthacia && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (btn[0]->isEnabled())
-                aceptar();
-            return true;
-        }
-    }
-    return QbDialog::eventFilter(watched, e);
 }
 
 void fcomprimir::onBtn(int index) {

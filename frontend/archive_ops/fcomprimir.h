@@ -3,36 +3,26 @@
 // and target, the saved destinations, the options window, and Aceptar, which tests the target,
 // builds the archiver's command line and runs the job.
 #include "frontend/ui/widgets/dialog.h"
+#include "frontend/ui/widgets/target_picker.h"
 
 #include <QString>
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-
 namespace qb {
 
-class DirListBox;
-class DriveListBox;
 class MainWindowApi;
 class MListBox;
 
-class fcomprimir : public QbDialog {
+class fcomprimir : public QbDialog, public TargetControls {
     Q_OBJECT
 public:
     explicit fcomprimir(MainWindowApi& w, QWidget* parent = nullptr);
 
     QLineEdit* txtdesde = nullptr;
-    QLineEdit* txthacia = nullptr;
     MListBox* List1 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    DriveListBox* Drive1 = nullptr;
     QCheckBox* Excluir = nullptr;
     QCheckBox* Usar = nullptr;
-    QCheckBox* Posdes = nullptr;
-    QComboBox* Posibles = nullptr;
 
     const QString& verb() const { return verb_; }
     const QString& archiveName() const { return archiveName_; }
@@ -43,22 +33,18 @@ public:
 
 protected:
     void onBtn(int index) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void fillList();
-    void applyDestination();
-    void dirChanged();
-    void driveChanged();
     void updateAceptar();
     void aceptar();
     void runBuilder();
 
     MainWindowApi& w_;
+    TargetPicker* target_ = nullptr;
     QString verb_;
     QString archiveName_;
     bool wholeDirectory_ = false;
-    bool useList_ = false;
 };
 
 // The compress and move commands of the main window: refused while Pkunzip is the current archiver,

@@ -1,6 +1,7 @@
 #include "frontend/jobs/member_names.h"
 
 #include "frontend/core/catalogue.h"
+#include "frontend/jobs/work_files.h"
 
 #include <array>
 
@@ -71,6 +72,24 @@ void extractMemberNames(const QString& compressorName, int first, int endOffset,
             target << *memberNameOf(compressorName, source[i]);
     }
     source.clear();
+}
+
+void cutMemberNames(const QString& compressorName, ListingOp op, QStringList& rawLines,
+                    QStringList& members) {
+    if (const auto range = listingRange(compressorName, op)) {
+        extractMemberNames(compressorName, range->first, range->endOffset, rawLines, members);
+        return;
+    }
+    for (const QString& line : rawLines)
+        members << line.toLower();
+    rawLines.clear();
+}
+
+QStringList listedMemberNames(const QuillboxState& s, const dos::World& world, ListingOp op) {
+    QStringList raw, names;
+    loadListing(s, world, raw);
+    cutMemberNames(s.compressorName, op, raw, names);
+    return names;
 }
 
 } // namespace qb

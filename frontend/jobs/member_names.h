@@ -1,10 +1,16 @@
 #pragma once
 // Cutting member names out of an archiver's listing. The layouts belong to the outside archivers: where
 // the name stands on a line, and which lines of the listing are member lines for each operation.
+#include "frontend/core/quillbox_state.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+namespace dos {
+class World;
+}
 
 namespace qb {
 
@@ -28,5 +34,14 @@ std::optional<QString> memberNameOf(const QString& compressorName, const QString
 // empties source. Nothing is added for an unknown archiver name.
 void extractMemberNames(const QString& compressorName, int first, int endOffset, QStringList& source,
                         QStringList& target);
+
+// The member names of a listing for an operation: the names cut from the member lines of its range,
+// or, where the operation reads a listing of one name per line (Pkunzip's for extract and print) and
+// for any other name, every line in lower case. Empties rawLines.
+void cutMemberNames(const QString& compressorName, ListingOp op, QStringList& rawLines, QStringList& members);
+
+// The member names of the listing the listing job left in s.fileArchivosLst for s.compressorName (the
+// file is deleted); none when it cannot be read.
+QStringList listedMemberNames(const QuillboxState& s, const dos::World& world, ListingOp op);
 
 } // namespace qb

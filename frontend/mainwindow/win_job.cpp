@@ -11,6 +11,7 @@
 #include "frontend/ui/widgets/dialog.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/drive_list_box.h"
+#include "frontend/ui/widgets/enter_key.h"
 #include "frontend/ui/widgets/file_list_box.h"
 #include "frontend/ui/widgets/list_box.h"
 #include "frontend/ui/widgets/spin_button.h"
@@ -195,7 +196,10 @@ void WinJob::buildToolbars() {
     connect(Usar, &QComboBox::currentIndexChanged, this,
             [this](int) { state_.compressorName = Usar->currentText(); });
     // Enter in the quick-search box runs the search and goes no further.
-    txtsearch->lineEdit()->installEventFilter(this);
+    onEnterKey(txtsearch->lineEdit(), [this] {
+        quickSearch();
+        return true;
+    });
 }
 
 void WinJob::buildCentral() {
@@ -714,14 +718,6 @@ void WinJob::keyPressEvent(QKeyEvent* e) {
 }
 
 bool WinJob::eventFilter(QObject* watched, QEvent* e) {
-    if (txtsearch && watched == txtsearch->lineEdit() && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            quickSearch();
-            return true;
-        }
-        return false;
-    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
             // F1 on a highlighted entry opens its topic; on the menu itself, the menu's topic.

@@ -365,7 +365,7 @@ TEST_F(CompressWindow, SavedDestinations) {
     state.dirListSetting = QStringLiteral("-1");
     {
         qb::fcomprimir dlg(*win); // no dirs.txt: the bare name
-        EXPECT_TRUE(dlg.Posdes->isChecked());
+        EXPECT_TRUE(dlg.PosDes->isChecked());
         EXPECT_TRUE(dlg.Posibles->isEnabled());
         EXPECT_EQ(dlg.Posibles->count(), 0);
         EXPECT_EQ(dlg.txthacia->text(), QStringLiteral("docs.arj"));
@@ -380,7 +380,7 @@ TEST_F(CompressWindow, SavedDestinations) {
     emit dlg.Posibles->activated(1);
     EXPECT_EQ(dlg.Dir1->path(), QStringLiteral("c:\\out"));
     EXPECT_EQ(dlg.txthacia->text(), QStringLiteral("c:\\out\\docs.arj"));
-    dlg.Posdes->click();
+    dlg.PosDes->click();
     EXPECT_FALSE(dlg.Posibles->isEnabled());
     EXPECT_TRUE(messages.shown().empty());
 }

@@ -293,7 +293,6 @@ TEST_F(ContentsWindows, DeleteAceptarIsEnabledExactlyWhileAMemberIsMarked) {
     leaveListing(lines);
     qb::fborrar d(*win);
     EXPECT_FALSE(exists(state.fileArchivosLst)); // consumed when the window loads
-    EXPECT_TRUE(d.List1.isEmpty());
     ASSERT_EQ(d.List2->count(), 2);
     EXPECT_EQ(d.List2->listIndex(), -1);
     EXPECT_TRUE(d.btn[0]->isEnabled());

@@ -2,6 +2,7 @@
 // checked byte for byte.
 #include "frontend/archive_ops/extract/extract_command.h"
 #include "frontend/archive_ops/extract/extract_messages.h"
+#include "frontend/jobs/member_names.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST(ExtractMembers, NamesCutFromEachListingLayout) {
         SCOPED_TRACE(c.archiver);
         QStringList raw = listing(c.header, c.lines, c.trailer);
         QStringList members;
-        qb::extractWindowMembers(QString::fromLatin1(c.archiver), raw, members);
+        qb::cutMemberNames(QString::fromLatin1(c.archiver), qb::ListingOp::Extract, raw, members);
         EXPECT_EQ(members, c.names);
         EXPECT_TRUE(raw.isEmpty());
     }
@@ -190,24 +191,24 @@ TEST(ExtractMembers, EmptyHeaderOnlyAndShortListings) {
     // Arj: twenty lines give items 8 to 17.
     QStringList raw = listing(8, QStringList(10, QStringLiteral("M")), 2);
     QStringList members;
-    qb::extractWindowMembers(QStringLiteral("Arj"), raw, members);
+    qb::cutMemberNames(QStringLiteral("Arj"), qb::ListingOp::Extract, raw, members);
     EXPECT_EQ(members.size(), 10);
 
     for (const char* name : {"Arj", "Lha", "Vex", "Rar", "Pkunzip"}) {
         SCOPED_TRACE(name);
         QStringList empty, out;
-        qb::extractWindowMembers(QString::fromLatin1(name), empty, out);
+        qb::cutMemberNames(QString::fromLatin1(name), qb::ListingOp::Extract, empty, out);
         EXPECT_TRUE(out.isEmpty());
     }
     // Only the header and trailer of an archive without members.
     QStringList headers = listing(8, {}, 2);
     members.clear();
-    qb::extractWindowMembers(QStringLiteral("Rar"), headers, members);
+    qb::cutMemberNames(QStringLiteral("Rar"), qb::ListingOp::Extract, headers, members);
     EXPECT_TRUE(members.isEmpty());
     // A member line shorter than the name column yields what is there.
     QStringList shortLines = listing(5, {QStringLiteral("OK      AB"), QStringLiteral("OK")}, 3);
     members.clear();
-    qb::extractWindowMembers(QStringLiteral("Vex"), shortLines, members);
+    qb::cutMemberNames(QStringLiteral("Vex"), qb::ListingOp::Extract, shortLines, members);
     EXPECT_EQ(members, (QStringList{QStringLiteral("ab"), QString()}));
 }
 

@@ -132,8 +132,6 @@ TEST_F(ExtractCommand, ArjExtractsEveryMemberWithoutAClick) {
         EXPECT_EQ(d->List2->items(),
                   (QStringList{QStringLiteral("carta1.txt  "), QStringLiteral("carta2.txt  ")}));
         EXPECT_EQ(d->List2->listIndex(), -1);
-        EXPECT_EQ(d->List1->count(), 0);
-        EXPECT_FALSE(d->List1->isVisible());
         EXPECT_FALSE(exists(state.fileArchivosLst)); // the window took the listing
         EXPECT_FALSE(exists(state.fileBatch));       // the extract listing deletes its batch file
         // The listing job left the program directory current on the program's drive.

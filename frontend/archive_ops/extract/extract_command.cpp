@@ -49,14 +49,4 @@ QString buildExtractCommand(const ExtractRequest& r) {
     return head + beforeTarget + r.target + piece(r.row->listMarker) + r.listFile;
 }
 
-void extractWindowMembers(const QString& compressorName, QStringList& rawLines, QStringList& members) {
-    if (const auto range = listingRange(compressorName, ListingOp::Extract)) {
-        extractMemberNames(compressorName, range->first, range->endOffset, rawLines, members);
-        return;
-    }
-    for (const QString& line : rawLines)
-        members << line.toLower();
-    rawLines.clear();
-}
-
 } // namespace qb

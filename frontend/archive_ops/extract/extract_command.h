@@ -38,10 +38,4 @@ struct ExtractRequest {
 // The extract command line; empty without a row.
 QString buildExtractCommand(const ExtractRequest& r);
 
-// Fills the member list from the raw listing lines: the names cut by the listing layout of the
-// decompressor (items first .. count - end offset of the extract listing), or, for a decompressor that
-// writes one name per line (Pkunzip) and any other name, every line in lower case. The raw list is
-// emptied.
-void extractWindowMembers(const QString& compressorName, QStringList& rawLines, QStringList& members);
-
 } // namespace qb

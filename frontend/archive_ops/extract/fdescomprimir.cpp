@@ -6,12 +6,14 @@
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
 #include "frontend/jobs/job_runner.h"
+#include "frontend/jobs/member_names.h"
 #include "frontend/jobs/work_files.h"
 #include "frontend/ui/main_window_api.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/drive_list_box.h"
-#include "frontend/ui/widgets/list_box.h"
+#include "frontend/ui/widgets/enter_key.h"
 #include "frontend/ui/widgets/mlistbox.h"
+#include "frontend/ui/widgets/target_picker.h"
 #include "platform/dos/dos_world.h"
 
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,24 +41,21 @@ fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(paren
 
     txtnombre = new QLineEdit(this);
     txtnombre->setEnabled(false);
-    txthacia = new QLineEdit(this);
-    txthacia->installEventFilter(this);
+    target_ = new TargetPicker(world, this, *this);
+    target_->setDriveNotReady([](const QString& drive) { warnExtractDriveNotReady(drive); },
+                              s.appDir.left(2));
+    onEnterKey(txthacia, [this] {
+        if (btn[0]->isEnabled())
+            aceptar();
+        return true;
+    });
     txtcontra = new QLineEdit(this);
     txtcontra->setEchoMode(QLineEdit::Password);
-    List1 = new ListBox(this);
-    List1->setEnabled(false);
-    List1->setVisible(false);
     List2 = new MListBox(this);
     List2->setEnabled(false);
-    Dir1 = new DirListBox(this);
-    Dir1->setWorld(&world);
-    Drive1 = new DriveListBox(this);
-    Drive1->setWorld(&world);
     todos = new QCheckBox(QStringLiteral("&Todos los archivos"), this);
     todos->setChecked(true);
     Mantener = new QCheckBox(QStringLiteral("&Mantener estructura"), this);
-    PosDes = new QCheckBox(QStringLiteral("&Posibles destinos"), this);
-    Posibles = new QComboBox(this);
     Sobre = new QCheckBox(QStringLiteral("S&obreescribir archivos"), this);
 
     auto* nombreLabel = new QLabel(QStringLiteral("Nombre del archivo :"), this);
@@ -85,31 +83,20 @@ fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(paren
     opcionesLayout->addWidget(PosDes);
     opcionesLayout->addWidget(Posibles);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(nombreLabel, 0, 0);
-    fields->addWidget(txtnombre, 0, 1);
-    fields->addWidget(haciaLabel, 1, 0);
-    fields->addWidget(txthacia, 1, 1);
-    auto* lists = new QGridLayout;
-    lists->addWidget(listLabel, 0, 0);
-    lists->addWidget(List2, 1, 0, 3, 1);
-    lists->addWidget(dirLabel, 0, 1);
-    lists->addWidget(Dir1, 1, 1);
-    lists->addWidget(Drive1, 2, 1);
-    lists->addWidget(opciones, 3, 1);
+    auto* left = new QVBoxLayout;
+    target_->layOut(left, nombreLabel, txtnombre, haciaLabel, listLabel, List2, dirLabel)
+        ->addWidget(opciones, 3, 1);
     auto* contra = new QHBoxLayout;
     contra->addWidget(contraLabel);
     contra->addWidget(txtcontra);
     contra->addWidget(nota, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(lists);
     left->addLayout(contra);
-    left->addWidget(List1);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addLayout(makeUsualButtons());
+    // The picker made its controls first; Tab goes through them where the window shows them.
+    setTabOrderOf({txthacia, txtcontra, List2, Dir1, Drive1, todos, Mantener, PosDes, Posibles, Sobre});
 
     // Opening, in order. The directory and drive boxes start at the current directory of the current
     // drive, which the listing job left at the program directory on the program's drive.
@@ -118,25 +105,15 @@ fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(paren
     Drive1->setDrive(Dir1->path());
     txtnombre->setText(s.archiveToExtract);
 
-    QStringList raw;
-    loadListing(s, world, raw);
-    List1->setItems(raw);
-
     Mantener->setEnabled(!row || row->keepPathsOffered);
-    QStringList members;
-    extractWindowMembers(s.compressorName, raw, members);
-    List1->clear();
-    List2->setItems(members);
+    List2->setItems(listedMemberNames(s, world, ListingOp::Extract));
     s.extractVerb = extractVerbFor(s.compressorName, false);
 
     txtcontra->setEnabled(!row || row->passwordSwitch);
 
     const bool useList = s.dirListOn();
-    PosDes->setEnabled(useList);
-    PosDes->setChecked(useList);
-    Posibles->setEnabled(useList);
-
-    txthacia->setText(addBackslash(Dir1->path()));
+    target_->offerDestinations(useList);
+    target_->targetFromDirectory();
 
     connect(txthacia, &QLineEdit::textChanged, this, &fdescomprimir::updateAceptar);
     connect(List2, &MListBox::entryClicked, this, &fdescomprimir::updateAceptar);
@@ -145,23 +122,14 @@ fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(paren
             [this](bool on) { w_.state().extractVerb = extractVerbFor(w_.state().compressorName, on); });
     connect(Sobre, &QCheckBox::clicked, this,
             [this](bool on) { extractOptions_ = overwriteOptionFor(w_.state().compressorName, on); });
-    connect(PosDes, &QCheckBox::clicked, this, [this](bool on) { Posibles->setEnabled(on); });
-    connect(Dir1, &DirListBox::pathChanged, this, &fdescomprimir::dirChanged);
-    connect(Drive1, &DriveListBox::driveChanged, this, &fdescomprimir::driveChanged);
+    target_->connectControls();
 
     if (useList) {
+        // A missing or empty list selects nothing: the target stays the directory box's.
         QStringList dirs;
         loadDirList(s, world, dirs);
-        Posibles->addItems(dirs);
-        // A missing or empty list selects nothing: the target stays the directory box's.
-        if (!dirs.isEmpty()) {
-            Posibles->setCurrentIndex(0);
-            applyDestination();
-        } else {
-            Posibles->setCurrentIndex(-1);
-        }
+        target_->setDestinations(dirs);
     }
-    connect(Posibles, &QComboBox::activated, this, [this](int) { applyDestination(); });
 
     s.failureText = QString::fromUtf8("Error en la descompresión > ") + s.fileErrorErr;
     s.successText = QString::fromUtf8("Exito en la descompresión >") + s.fileErrorErr;
@@ -182,43 +150,6 @@ void fdescomprimir::todosClicked(bool checked) {
     if (checked)
         List2->setListIndex(-1);
     updateAceptar();
-}
-
-void fdescomprimir::applyDestination() {
-    const QString entry = Posibles->currentText();
-    txthacia->setText(entry);
-    if (entry.isEmpty())
-        return;
-    // A saved directory that no longer exists leaves the directory box where it is and the target as
-    // the entry gives it.
-    if (Dir1->setPath(entry) == dos::Err::None) {
-        const bool blocked = Drive1->blockSignals(true);
-        Drive1->setDrive(Dir1->path());
-        Drive1->blockSignals(blocked);
-    }
-}
-
-void fdescomprimir::dirChanged() {
-    txthacia->setText(addBackslash(Dir1->path()));
-}
-
-void fdescomprimir::driveChanged() {
-    if (Dir1->setPath(Drive1->driveLetter()) == dos::Err::None)
-        return;
-    warnExtractDriveNotReady(Drive1->drive());
-    Drive1->setDrive(w_.state().appDir.left(2));
-}
-
-bool fdescomprimir::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txthacia && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (btn[0]->isEnabled())
-                aceptar();
-            return true;
-        }
-    }
-    return QbDialog::eventFilter(watched, e);
 }
 
 void fdescomprimir::onBtn(int index) {

@@ -3,37 +3,25 @@
 // directory, the saved destinations, keeping stored paths, overwriting, a password; Aceptar checks
 // the target, builds the decompressor's command line and runs the job.
 #include "frontend/ui/widgets/dialog.h"
+#include "frontend/ui/widgets/target_picker.h"
 
 #include <QString>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-
 namespace qb {
 
-class DirListBox;
-class DriveListBox;
-class ListBox;
 class MainWindowApi;
 class MListBox;
 
-class fdescomprimir : public QbDialog {
+class fdescomprimir : public QbDialog, public TargetControls {
     Q_OBJECT
 public:
     explicit fdescomprimir(MainWindowApi& w, QWidget* parent = nullptr);
 
     QLineEdit* txtnombre = nullptr;
-    QLineEdit* txthacia = nullptr;
     QLineEdit* txtcontra = nullptr;
-    ListBox* List1 = nullptr; // raw listing lines (hidden)
     MListBox* List2 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    DriveListBox* Drive1 = nullptr;
     QCheckBox* todos = nullptr;
     QCheckBox* Mantener = nullptr;
-    QCheckBox* PosDes = nullptr;
-    QComboBox* Posibles = nullptr;
     QCheckBox* Sobre = nullptr;
 
     // The overwrite switch, then the password switch; one blank when the window opens.
@@ -41,18 +29,15 @@ public:
 
 protected:
     void onBtn(int index) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void updateAceptar();
     void todosClicked(bool checked);
-    void applyDestination();
-    void dirChanged();
-    void driveChanged();
     void aceptar();
     void runBuilder();
 
     MainWindowApi& w_;
+    TargetPicker* target_ = nullptr;
     QString extractOptions_;
 };
 

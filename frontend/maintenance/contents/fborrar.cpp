@@ -17,25 +17,19 @@
 
 namespace qb {
 
-namespace {
-
+// The help topic of the window.
 constexpr int kHelpDelete = 1090;
 
-} // namespace
-
-fborrar::fborrar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpDelete), w_(w) {
+fborrar::fborrar(MainWindowApi& w, QWidget* parent) : MemberWindow(w, kHelpDelete, parent) {
     QuillboxState& s = w_.state();
 
     auto* nameLabel = new QLabel(QStringLiteral("Nombre del archivo"), this);
-    txtnombre = new QLineEdit(this);
-    txtnombre->setEnabled(false);
     auto* note = new QLabel(
         QStringLiteral(
             "Nota : No se pueden borrar archivos, si estos están comprimidos en múltiples vólumenes"),
         this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: red"));
-    List2 = new MListBox(this);
     auto* listLabel = new QLabel(QStringLiteral("&Seleccione los archivos "), this);
     listLabel->setBuddy(List2);
 
@@ -51,15 +45,7 @@ fborrar::fborrar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpDele
 
     // Opening, in order.
     setWindowTitle(archiveCaption(QStringLiteral("Borrar"), s.compressorName));
-    txtnombre->setText(s.archiveToDelete);
-    loadListing(s, w_.world(), List1);
-    QStringList names;
-    if (const auto range = listingRange(s.compressorName, ListingOp::Delete))
-        extractMemberNames(s.compressorName, range->first, range->endOffset, List1, names);
-    List1.clear();
-    List2->setItems(names);
-    if (List2->count() > 0)
-        List2->setMarked(0, true);
+    showMembers(s.archiveToDelete, ListingOp::Delete);
     s.failureText = QStringLiteral("Error al borrar archivos > ") + s.fileErrorErr;
     s.successText = QStringLiteral("Exito al borrar archivos >") + s.fileErrorErr;
 
@@ -70,13 +56,6 @@ fborrar::fborrar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpDele
 void fborrar::updateAceptar() {
     // Deleting with an empty list is never offered: an archiver may read no names as "every member".
     btn[0]->setEnabled(List2->markedCount() > 0);
-}
-
-void fborrar::onBtn(int index) {
-    if (index == 0)
-        aceptar();
-    else
-        QbDialog::onBtn(index);
 }
 
 void fborrar::aceptar() {

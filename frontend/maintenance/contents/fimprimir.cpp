@@ -22,19 +22,13 @@
 
 namespace qb {
 
-namespace {
-
+// The help topic of the window.
 constexpr int kHelpPrint = 1110;
 
-} // namespace
-
-fimprimir::fimprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpPrint), w_(w) {
+fimprimir::fimprimir(MainWindowApi& w, QWidget* parent) : MemberWindow(w, kHelpPrint, parent) {
     QuillboxState& s = w_.state();
 
     auto* nameLabel = new QLabel(QStringLiteral("Nombre del archivo"), this);
-    txtnombre = new QLineEdit(this);
-    txtnombre->setEnabled(false);
-    List2 = new MListBox(this);
     auto* listLabel = new QLabel(QStringLiteral("&Seleccione los archivos a imprimir"), this);
     listLabel->setBuddy(List2);
     Frame3D1 = new QGroupBox(QStringLiteral("Imprimir hacia"), this);
@@ -66,20 +60,7 @@ fimprimir::fimprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelp
 
     // Opening, in order. Neither option is chosen: printing goes to the printer unless Archivo is.
     setWindowTitle(archiveCaption(QStringLiteral("Imprimir"), s.compressorName));
-    txtnombre->setText(s.archiveToExtract);
-    loadListing(s, w_.world(), List1);
-    QStringList names;
-    if (const auto range = listingRange(s.compressorName, ListingOp::Print)) {
-        extractMemberNames(s.compressorName, range->first, range->endOffset, List1, names);
-    } else {
-        // Pkunzip wrote the member names themselves, one per line.
-        for (const QString& line : List1)
-            names << line.toLower();
-    }
-    List1.clear();
-    List2->setItems(names);
-    if (List2->count() > 0)
-        List2->setMarked(0, true);
+    showMembers(s.archiveToExtract, ListingOp::Print);
 
     const bool useList = s.dirListOn();
     PosDes->setEnabled(useList);
@@ -115,13 +96,6 @@ fimprimir::fimprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelp
 void fimprimir::updateAceptar() {
     // Something to print, and a file name when the output goes into a file.
     btn[0]->setEnabled(List2->markedCount() > 0 && (!Archivo->isChecked() || !txtarchivo->text().isEmpty()));
-}
-
-void fimprimir::onBtn(int index) {
-    if (index == 0)
-        aceptar();
-    else
-        QbDialog::onBtn(index);
 }
 
 void fimprimir::aceptar() {

@@ -14,24 +14,14 @@
 
 namespace qb {
 
-namespace {
+// The help topic of the window.
 constexpr int kSortTopic = 4010;
-} // namespace
 
 farjsort::farjsort(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kSortTopic), w_(w) {
     setObjectName(QStringLiteral("farjsort"));
     setWindowTitle(QStringLiteral("ArjSort"));
 
-    auto* left = new QVBoxLayout;
-    auto* nameRow = new QHBoxLayout;
-    Label = new QLabel(QStringLiteral("Nombre del archivo"), this);
-    txtnombre = new QLineEdit(this);
-    txtnombre->setObjectName(QStringLiteral("txtnombre"));
-    txtnombre->setEnabled(false);
-    txtnombre->setMinimumWidth(260);
-    nameRow->addWidget(Label);
-    nameRow->addWidget(txtnombre, 1);
-    left->addLayout(nameRow);
+    QVBoxLayout* left = archiveNameColumn(this, QStringLiteral("Nombre del archivo"), Label, txtnombre);
 
     Frame3D1 = new QGroupBox(QStringLiteral("Ordenar por"), this);
     auto* keys = new QGridLayout(Frame3D1);

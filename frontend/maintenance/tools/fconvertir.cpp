@@ -15,24 +15,14 @@
 
 namespace qb {
 
-namespace {
+// The help topic of the window.
 constexpr int kConvertTopic = 1030;
-} // namespace
 
 fconvertir::fconvertir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kConvertTopic), w_(w) {
     setObjectName(QStringLiteral("fconvertir"));
     setWindowTitle(QStringLiteral("Convertir"));
 
-    auto* left = new QVBoxLayout;
-    auto* nameRow = new QHBoxLayout;
-    Label[0] = new QLabel(QStringLiteral("Nombre del archivo :"), this);
-    txtnombre = new QLineEdit(this);
-    txtnombre->setObjectName(QStringLiteral("txtnombre"));
-    txtnombre->setEnabled(false);
-    txtnombre->setMinimumWidth(260);
-    nameRow->addWidget(Label[0]);
-    nameRow->addWidget(txtnombre, 1);
-    left->addLayout(nameRow);
+    QVBoxLayout* left = archiveNameColumn(this, QStringLiteral("Nombre del archivo :"), Label[0], txtnombre);
 
     Frame3D[0] = new QGroupBox(QStringLiteral("Descripción del conversor"), this);
     auto* description = new QVBoxLayout(Frame3D[0]);

@@ -3,6 +3,7 @@
 #include "frontend/jobs/work_files.h"
 #include "frontend/maintenance/tools/tool_actions.h"
 #include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/enter_key.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -79,7 +80,11 @@ fejedir::fejedir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kDirectRu
             [this](const QString& text) { btn[0]->setEnabled(!text.isEmpty()); });
     connect(Archivos, &QComboBox::activated, this, &fejedir::programChosen);
     connect(Archivos, &QComboBox::currentIndexChanged, this, &fejedir::programChosen);
-    txteje->installEventFilter(this);
+    onEnterKey(txteje, [this] {
+        if (btn[0]->isEnabled())
+            run();
+        return true;
+    });
 }
 
 void fejedir::programChosen(int index) {
@@ -99,18 +104,6 @@ void fejedir::onBtn(int index) {
         run();
     else
         QbDialog::onBtn(index);
-}
-
-bool fejedir::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txteje && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (btn[0]->isEnabled())
-                run();
-            return true;
-        }
-    }
-    return QbDialog::eventFilter(watched, e);
 }
 
 } // namespace qb

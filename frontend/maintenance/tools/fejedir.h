@@ -30,7 +30,6 @@ public:
 
 protected:
     void onBtn(int index) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void programChosen(int index);

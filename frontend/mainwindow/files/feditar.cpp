@@ -4,6 +4,7 @@
 #include "frontend/mainwindow/files/editor_commands.h"
 #include "frontend/ui/dispatch/gate.h"
 #include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/enter_key.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -85,7 +86,12 @@ feditar::feditar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kEditTopi
     connect(Otro, &QCheckBox::toggled, this, &feditar::otroToggled);
     connect(txteditor, &QLineEdit::textChanged, this,
             [this](const QString& text) { btn[0]->setEnabled(!text.isEmpty()); });
-    txteditor->installEventFilter(this);
+    onEnterKey(txteditor, [this] {
+        if (!btn[0]->isEnabled())
+            return false;
+        startEditor();
+        return true;
+    });
 }
 
 void feditar::clearOptions() {
@@ -149,17 +155,6 @@ void feditar::onBtn(int index) {
         startEditor();
     else
         QbDialog::onBtn(index);
-}
-
-bool feditar::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txteditor && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && btn[0]->isEnabled()) {
-            startEditor();
-            return true;
-        }
-    }
-    return QbDialog::eventFilter(watched, e);
 }
 
 void openEditWindow(MainWindowApi& w) {

@@ -42,7 +42,6 @@ public:
 
 protected:
     void onBtn(int index) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void otroToggled(bool on);

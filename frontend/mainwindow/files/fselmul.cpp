@@ -4,6 +4,7 @@
 #include "frontend/mainwindow/files/multi_dir_mode.h"
 #include "frontend/ui/main_window_api.h"
 #include "frontend/ui/widgets/dir_list_box.h"
+#include "frontend/ui/widgets/enter_key.h"
 #include "frontend/ui/widgets/file_list_box.h"
 #include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
@@ -84,7 +85,12 @@ fselmul::fselmul(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kMultiple
         btn[Quitar]->setEnabled(any);
         btn[QuitarTodos]->setEnabled(any);
     });
-    Dir1->installEventFilter(this);
+    // Enter reads the highlighted directory without changing Dir1 or DirActivo.
+    onEnterKey(Dir1, [this] {
+        File1->setPath(Dir1->highlightedPath());
+        refill();
+        return true;
+    });
 }
 
 QString fselmul::browsedDirectory() const {
@@ -175,19 +181,6 @@ void fselmul::onBtn(int index) {
         QbDialog::onBtn(index);
         break;
     }
-}
-
-bool fselmul::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Dir1 && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The highlighted directory is read without changing Dir1 or DirActivo.
-            File1->setPath(Dir1->highlightedPath());
-            refill();
-            return true;
-        }
-    }
-    return QbDialog::eventFilter(watched, e);
 }
 
 void openMultipleSelectionWindow(MainWindowApi& w) {

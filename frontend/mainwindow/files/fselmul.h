@@ -33,7 +33,6 @@ public:
 
 protected:
     void onBtn(int index) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void showDirectory();

@@ -1,7 +1,10 @@
 #include "frontend/ui/widgets/dialog.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -35,6 +38,25 @@ HelpHandler setHelpHandler(HelpHandler handler) {
 void requestHelpTopic(QWidget* owner, int contextId) {
     if (helpHandler())
         helpHandler()(owner, contextId);
+}
+
+QVBoxLayout* archiveNameColumn(QWidget* parent, const QString& caption, QLabel*& label, QLineEdit*& box) {
+    label = new QLabel(caption, parent);
+    box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("txtnombre"));
+    box->setEnabled(false);
+    box->setMinimumWidth(260);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    auto* column = new QVBoxLayout;
+    column->addLayout(row);
+    return column;
+}
+
+void setTabOrderOf(const QList<QWidget*>& widgets) {
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
 QString archiveCaption(const QString& action, const QString& compressorName) {

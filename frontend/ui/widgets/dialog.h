@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -28,6 +30,14 @@ void requestHelpTopic(QWidget* owner, int contextId);
 
 // "Borrar -[Arj]": the caption of a dialog that works on an archive with the archiver chosen.
 QString archiveCaption(const QString& action, const QString& compressorName);
+
+// The column of a window on one archive, starting with its first row: the label, and beside it the
+// archive's name in a box that cannot be edited (named "txtnombre"). Both are children of parent; the
+// window adds the rest of its controls to the column.
+QVBoxLayout* archiveNameColumn(QWidget* parent, const QString& caption, QLabel*& label, QLineEdit*& box);
+
+// Tab goes through widgets in this order (each one right after the one before it).
+void setTabOrderOf(const QList<QWidget*>& widgets);
 
 // The caption texts of the usual button column.
 inline const QString kAceptar = QStringLiteral("&Aceptar");
