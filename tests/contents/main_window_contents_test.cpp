@@ -12,6 +12,7 @@
 #include "tests/support/qt_app.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,6 +37,10 @@ TEST(MainWindowContents, DeleteFromTheMainWindowWithTheVexStandIn) {
         qbtest::writeFile(home.driveC() / "DOCS" / f, std::string(f) + " contenido\r\n");
     QProcess vex;
     vex.setWorkingDirectory(QString::fromStdString((home.driveC() / "DOCS").string()));
+    // Started as the batch interpreter starts it, so that vex takes its arguments as DOS paths.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLBOX_IN_DOS"), QStringLiteral("1"));
+    vex.setProcessEnvironment(env);
     vex.start(QString::fromStdString((qbtest::binDir() / "vex").string()),
               {QStringLiteral("a"), QStringLiteral("C:\\DOCS\\DOCS.VEX"), QStringLiteral("C:\\DOCS\\*.TXT")});
     ASSERT_TRUE(vex.waitForFinished(30000));
@@ -81,6 +86,7 @@ TEST(MainWindowContents, DeleteFromTheMainWindowWithTheVexStandIn) {
     EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
     QProcess list;
     list.setWorkingDirectory(vex.workingDirectory());
+    list.setProcessEnvironment(vex.processEnvironment());
     list.start(QString::fromStdString((qbtest::binDir() / "vex").string()),
                {QStringLiteral("l"), QStringLiteral("C:\\DOCS\\DOCS.VEX")});
     ASSERT_TRUE(list.waitForFinished(30000));

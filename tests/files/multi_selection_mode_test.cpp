@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,10 @@ TEST_F(MultipleSelectionMode, CollectCompressWithVexAndRestoreTheList) {
     ASSERT_TRUE(fs::exists(home.driveC() / "OUT" / "multi.vex"));
     QProcess vex;
     vex.setWorkingDirectory(QString::fromStdString(home.driveC().string()));
+    // Started as the batch interpreter starts it, so that vex takes its arguments as DOS paths.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLBOX_IN_DOS"), QStringLiteral("1"));
+    vex.setProcessEnvironment(env);
     vex.start(QString::fromStdString((qbtest::binDir() / "vex").string()),
               {QStringLiteral("l"), QStringLiteral("c:\\out\\multi.vex")});
     ASSERT_TRUE(vex.waitForFinished(30000));

@@ -68,8 +68,8 @@ TEST_F(MainWindowSearch, BuscarOnAFreshPrefixFindsTheStandInAndAceptarConfigures
 
     EXPECT_EQ(found, QStringLiteral("c:\\quillbox\\programas\\vex.exe"));
     EXPECT_EQ(win->state().pathVex, found);
-    ASSERT_EQ(win->Usar->count(), 1);
-    EXPECT_EQ(win->Usar->itemText(0), QStringLiteral("Vex"));
+    // The other stand-ins the build has are found and offered too.
+    EXPECT_NE(win->Usar->findText(QStringLiteral("Vex")), -1);
     EXPECT_EQ(
         qb::readIniValue(QStringLiteral("Quillbox"), QStringLiteral("Vex"), qb::settingsFilePath(*world)),
         found);
