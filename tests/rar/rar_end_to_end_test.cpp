@@ -433,4 +433,45 @@ TEST_F(RarEndToEnd, DeleteSelfExtractingAndConvertAreHandedOn) {
     EXPECT_FALSE(fs::exists(home.root() / "rar.log"));
 }
 
+TEST_F(RarEndToEnd, RcvtUnpacksEachFormatWithTheArchiverItsConfigurationNames) {
+    // Archives made by Debian's programs, unpacked by the stand-ins RCVT.CFG names, packed by the fake rar.
+    const fs::path src = home.root() / "origen";
+    qbtest::writeFile(src / "A.TXT", "uno");
+    qbtest::writeFile(src / "SUB" / "B.TXT", "dos");
+    struct Case {
+        std::string archive, hostProgram, make;
+    };
+    const std::vector<Case> cases = {
+        {"X.ARJ", "qb-arj", "arj a -r -y -i X.ARJ A.TXT SUB/B.TXT"},
+        {"X.ZIP", "pkunzip", "zip -q -r X.ZIP A.TXT SUB"},
+        {"X.LZH", "qb-lha", "jlha a X.LZH A.TXT SUB/B.TXT"},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.archive);
+        if (!fs::exists(qbtest::binDir() / cs.hostProgram)) {
+            ADD_FAILURE() << cs.hostProgram << " was not built";
+            continue;
+        }
+        const std::string make = "cd '" + src.string() + "' && " + cs.make + " > /dev/null 2>&1";
+        if (std::system(make.c_str()) != 0 || !fs::exists(src / cs.archive)) {
+            ADD_FAILURE() << "could not make " << cs.archive << " with: " << cs.make;
+            continue;
+        }
+        fs::rename(src / cs.archive, docs / cs.archive);
+        fakeRar((kFixtures / "guardado.rar").string());
+        fs::remove(home.root() / "rar.log");
+        const auto job = runDosLine(kRcvt + " C:\\DOCS\\" + cs.archive);
+        EXPECT_EQ(job.outcome, 0) << job.console;
+        std::vector<std::string> files;
+        for (const std::string& l : logLines())
+            if (l.starts_with("file="))
+                files.push_back(dos::lower(l));
+        EXPECT_EQ(files, (std::vector<std::string>{"file=./a.txt", "file=./sub/b.txt"})) << job.console;
+        EXPECT_TRUE(fs::exists(docs / "X.rar"));
+        EXPECT_TRUE(fs::exists(docs / cs.archive)) << "the source is kept";
+        fs::remove(docs / "X.rar");
+        EXPECT_FALSE(hasDotEntries(docs));
+    }
+}
+
 } // namespace
