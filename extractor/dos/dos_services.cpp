@@ -181,15 +181,6 @@ std::uint16_t DosServices::openRead(const std::string& path, DosHandle& handle) 
     return kDosOk;
 }
 
-std::uint16_t DosServices::createNew(const std::string& path, DosHandle& handle) {
-    handle = kNoHandle;
-    const int fd = ::open(hostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return dosErrorFromHost(errno, HostOp::Create);
-    handle = addFile(fd, false);
-    return kDosOk;
-}
-
 std::uint16_t DosServices::read(DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
                                 std::uint32_t& got) {
     got = 0;
@@ -345,33 +336,8 @@ std::uint16_t DosServices::close(DosHandle handle) {
     return rc == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Other);
 }
 
-std::uint16_t DosServices::remove(const std::string& path) {
-    return ::unlink(hostPath(path).c_str()) == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Other);
-}
-
 std::uint16_t DosServices::makeDirectory(const std::string& path) {
     return ::mkdir(hostPath(path).c_str(), 0777) == 0 ? kDosOk : dosErrorFromHost(errno, HostOp::Create);
-}
-
-FoundEntry DosServices::findFirst(const std::string& path) {
-    FoundEntry found;
-    struct stat st {};
-    const std::string host = hostPath(path);
-    if (::lstat(host.c_str(), &st) != 0)
-        return found;
-    if (S_ISLNK(st.st_mode) && ::stat(host.c_str(), &st) != 0) {
-        found.file = true; // a dangling link still takes the name
-        return found;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        found.directory = true;
-        return found;
-    }
-    if (!S_ISREG(st.st_mode))
-        return found;
-    found.file = true;
-    found.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    return found;
 }
 
 std::uint16_t DosServices::setFileTime(DosHandle handle, std::uint16_t date, std::uint16_t time) {
@@ -475,12 +441,6 @@ unsigned DosServices::newFileMode() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return 0666U & ~static_cast<unsigned>(mask);
-}
-
-std::uint16_t DosServices::rename(const std::string& from, const std::string& to) {
-    return ::rename(hostPath(from).c_str(), hostPath(to).c_str()) == 0
-               ? kDosOk
-               : dosErrorFromHost(errno, HostOp::Other);
 }
 
 } // namespace vex

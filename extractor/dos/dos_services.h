@@ -1,7 +1,8 @@
 #pragma once
 // The DOS services the extractor needs, on the host: console character output, a key with echo,
-// conventional memory, and the file operations (open, create, read, write, seek, close, delete, make
-// directory, find first, set date and time, rename), each answering with a DOS error code (0 = success).
+// conventional memory, and the file operations (open, read, a view of a file's bytes, write, seek,
+// close, make directory, set date and time and mode; and, inside an open directory, find, create,
+// rename and delete), each answering with a DOS error code (0 = success).
 //
 // Paths are passed in the extractor's own form: "\" and "/" both separate directories. Every operation is
 // virtual so a test can put a failure where it wants one (a write that stops short, a full disk) while the
@@ -20,13 +21,14 @@ inline constexpr DosHandle kNoHandle = -1;
 
 enum class SeekFrom { Start, Current, End };
 
-// What find first reports for a path: nothing, a file (the normal, read-only, hidden and system files of
-// DOS), or something that does not count as a file (a directory, a device).
+// What the find in a directory reports for a name: nothing, a file (the normal, read-only, hidden and
+// system files of DOS, or a link, which takes the name), or something that does not count as a file (a
+// directory, a device).
 struct FoundEntry {
     bool file = false;
     bool directory = false;
     bool readOnly = false; // a file without any write permission
-    bool link = false;     // a symbolic link (only reported by findIn, which never follows one)
+    bool link = false;     // a symbolic link (never followed)
     unsigned mode = 0;     // permission bits of a regular file
 };
 
@@ -57,8 +59,6 @@ public:
     virtual std::string ownFilePath();
 
     virtual std::uint16_t openRead(const std::string& path, DosHandle& handle);
-    // Creates a file that must not exist yet (normal attributes).
-    virtual std::uint16_t createNew(const std::string& path, DosHandle& handle);
     virtual std::uint16_t read(DosHandle handle, std::uint8_t* buffer, std::uint32_t count,
                                std::uint32_t& got);
     // A view of the next count bytes of a file open for reading, without copying them through a buffer
@@ -72,13 +72,9 @@ public:
                                 std::uint32_t& put);
     virtual std::uint16_t seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint64_t& position);
     virtual std::uint16_t close(DosHandle handle);
-    virtual std::uint16_t remove(const std::string& path);
     virtual std::uint16_t makeDirectory(const std::string& path);
-    virtual FoundEntry findFirst(const std::string& path);
     // Stamps an open file with a DOS packed date and time (local time).
     virtual std::uint16_t setFileTime(DosHandle handle, std::uint16_t date, std::uint16_t time);
-    // Puts from in the place of to (replacing it).
-    virtual std::uint16_t rename(const std::string& from, const std::string& to);
 
     // Directories of output files. openDirectory opens the target the user named (links followed: the
     // path is the user's own); openSubdirectory opens, and with create first makes, the directory name
