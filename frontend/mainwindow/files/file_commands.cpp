@@ -3,7 +3,7 @@
 #include "frontend/mainwindow/files/feditar.h"
 #include "frontend/mainwindow/files/finfor.h"
 #include "frontend/mainwindow/files/fselmul.h"
-#include "frontend/mainwindow/files/multi_dir_mode.h"
+#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/ui/command_registry.h"
 #include "frontend/ui/main_window_api.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/mainwindow/files/fselmul.h"
 
 #include "frontend/core/path_checks.h"
-#include "frontend/mainwindow/files/multi_dir_mode.h"
+#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/ui/main_window_api.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/enter_key.h"

@@ -1,4 +1,4 @@
-#include "frontend/mainwindow/files/multi_dir_mode.h"
+#include "frontend/mainwindow/multi_dir_mode.h"
 
 #include "frontend/core/path_checks.h"
 #include "frontend/mainwindow/win_job.h"
