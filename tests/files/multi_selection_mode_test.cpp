@@ -5,7 +5,7 @@
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/core/messages.h"
 #include "frontend/mainwindow/files/fselmul.h"
-#include "frontend/mainwindow/files/multi_dir_mode.h"
+#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/drive_list_box.h"
