@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times PKZIP and PKUNZIP against Info-ZIP's zip -9 and unzip on the same corpus with hyperfine (medians
-# of several runs) and compares the archive sizes.
+# Times PKZIP and PKUNZIP against Info-ZIP's zip -9 and unzip on the same corpus (medians of several
+# alternating runs, wall clock and processor time) and compares the archive sizes.
 # Usage: bench/zip/compare_with_infozip.sh [bin dir] [runs]
 #
 # Corpus: the repository's tracked files (many small texts), the C++ library headers (a larger tree of
@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$top/build/bin}" && pwd)
 runs=${2:-7}
-for tool in zip unzip hyperfine python3; do
+for tool in zip unzip python3; do
     command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 for p in pkzip pkunzip; do [ -x "$bin/$p" ] || { echo "no $p in $bin" >&2; exit 1; }; done
@@ -34,33 +34,57 @@ files=$(find "$corpus" -type f | wc -l)
 bytes=$(find "$corpus" -type f -printf '%s\n' | awk '{s+=$1} END {print s}')
 
 cd "$work"
-hyperfine --runs "$runs" --warmup 1 --export-json create.json \
-    --prepare 'rm -f ours.zip' -n "PKZIP -a -ex -rp" "$bin/pkzip -a ours.zip -ex -rp corpus" \
-    --prepare 'rm -f theirs.zip' -n "zip -9 -r" "zip -9 -r -q theirs.zip corpus" >/dev/null
-rm -f ours.zip theirs.zip
+# The runs of the four commands alternate, so a change of the machine's load between runs falls on both
+# archivers alike; each run is timed by wall clock and by the processor time of the process (user +
+# system, from wait4), which the load of other processes disturbs much less.
+python3 - "$bin" "$runs" <<'PY'
+import json, os, shutil, subprocess, sys, time
+bin, runs = sys.argv[1], int(sys.argv[2])
+commands = {
+    "pkzip": ([f"{bin}/pkzip", "-a", "ours.zip", "-ex", "-rp", "corpus"], lambda: os.path.exists("ours.zip") and os.remove("ours.zip")),
+    "zip": (["zip", "-9", "-r", "-q", "theirs.zip", "corpus"], lambda: os.path.exists("theirs.zip") and os.remove("theirs.zip")),
+    "pkunzip": ([f"{bin}/pkunzip", "-d", "-o", "theirs.zip", "out1/"], lambda: shutil.rmtree("out1", ignore_errors=True)),
+    "unzip": (["unzip", "-q", "-o", "theirs.zip", "-d", "out2"], lambda: shutil.rmtree("out2", ignore_errors=True)),
+}
+def run(name):
+    argv, clean = commands[name]
+    clean()
+    start = time.perf_counter()
+    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{name} failed")
+    return wall, usage.ru_utime + usage.ru_stime
+results = {name: [] for name in commands}
+for name in commands:  # warm-up, and the archive the extractors read
+    run(name)
+for _ in range(runs):
+    for name in ("pkzip", "zip"):
+        results[name].append(run(name))
+for _ in range(runs):
+    for name in ("pkunzip", "unzip"):
+        results[name].append(run(name))
+json.dump(results, open("times.json", "w"))
+PY
+rm -rf out1 out2 ours.zip
 "$bin/pkzip" -a ours.zip -ex -rp corpus >/dev/null
-zip -9 -r -q theirs.zip corpus
-hyperfine --runs "$runs" --warmup 1 --export-json extract.json \
-    --prepare 'rm -rf out1' -n "PKUNZIP -d -o" "$bin/pkunzip -d -o theirs.zip out1/" \
-    --prepare 'rm -rf out2' -n "unzip -o" "unzip -q -o theirs.zip -d out2" >/dev/null
-rm -rf out1 out2
 "$bin/pkunzip" -d -o theirs.zip out1/ >/dev/null
 unzip -q -o theirs.zip -d out2
 diff -r out1 out2 >/dev/null || { echo "PKUNZIP and unzip extracted different trees" >&2; exit 1; }
 "$bin/pkunzip" -t ours.zip >/dev/null || { echo "PKUNZIP -t failed on PKZIP's archive" >&2; exit 1; }
 unzip -tq ours.zip >/dev/null || { echo "unzip -t failed on PKZIP's archive" >&2; exit 1; }
-
 python3 - "$files" "$bytes" "$(stat -c %s ours.zip)" "$(stat -c %s theirs.zip)" "$runs" <<'PY'
-import json, sys
+import json, statistics, sys
 files, corpus, ours, theirs, runs = map(int, sys.argv[1:])
-def medians(name):
-    return [r["median"] for r in json.load(open(name))["results"]]
-cp, cz = medians("create.json")
-xp, xu = medians("extract.json")
-print(f"corpus: {files} files, {corpus} bytes; medians of {runs} runs (hyperfine)\n")
+t = json.load(open("times.json"))
+def med(name, i):
+    return statistics.median(r[i] for r in t[name])
+print(f"corpus: {files} files, {corpus} bytes; medians of {runs} alternating runs\n")
 print("| measure | PKZIP / PKUNZIP | zip -9 / unzip | ratio |")
 print("|---|---|---|---|")
 print(f"| archive size (bytes) | {ours} | {theirs} | {ours / theirs:.3f} |")
-print(f"| create time (s) | {cp:.3f} | {cz:.3f} | {cp / cz:.2f} |")
-print(f"| extract time (s) | {xp:.3f} | {xu:.3f} | {xp / xu:.2f} |")
+for label, a, b in (("create", "pkzip", "zip"), ("extract", "pkunzip", "unzip")):
+    print(f"| {label} wall time (s) | {med(a, 0):.3f} | {med(b, 0):.3f} | {med(a, 0) / med(b, 0):.2f} |")
+    print(f"| {label} processor time (s) | {med(a, 1):.3f} | {med(b, 1):.3f} | {med(a, 1) / med(b, 1):.2f} |")
 PY
