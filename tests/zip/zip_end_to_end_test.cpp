@@ -462,7 +462,9 @@ TEST_F(ZipEndToEnd, ArchiveMadeByInfoZipWithASubdirectoryAndDataDescriptors) {
     const auto r = runDosLine(kPkunzip + " -d C:\\DOCS\\info.zip  C:\\INFO\\");
     ASSERT_EQ(r.outcome, 0) << r.console;
     EXPECT_EQ(tree(c / "INFO"), expectedTree(true));
-    const auto s = runDosLine(kPkunzip + " -d C:\\DOCS\\stream.zip  C:\\STREAM\\");
+    // The converters' form: the target an existing directory named without the closing "\".
+    fs::create_directories(c / "STREAM");
+    const auto s = runDosLine(kPkunzip + " -d -o C:\\DOCS\\stream.zip C:\\STREAM");
     ASSERT_EQ(s.outcome, 0) << s.console;
     EXPECT_EQ(tree(c / "STREAM"), (std::map<std::string, std::string>{{"numeros.txt", digest(numbers(3000))},
                                                                       {"SUB/uno.txt", digest("uno\r\n")}}));

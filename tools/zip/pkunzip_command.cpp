@@ -324,9 +324,14 @@ int runPkunzip(const std::vector<std::string>& args, const standin::Paths& paths
     rq.password = cl.value("s").value_or("");
     rq.overwrite = cl.has("o");
     rq.withPaths = cl.has("d");
+    // The target directory: the first word after the zipfile that has a directory's form ("C:\OUT\",
+    // "D:") or names an existing directory ("C:\OUT"); the other words are members.
     for (std::size_t i = 1; i < cl.words.size(); ++i) {
         const std::string& w = cl.words[i];
-        if (rq.target.empty() && standin::looksLikeDirectory(w))
+        std::string ignored;
+        const auto host = standin::hasWildcard(w) ? std::nullopt : paths.existing(w, ignored);
+        std::error_code ec;
+        if (rq.target.empty() && (standin::looksLikeDirectory(w) || (host && fs::is_directory(*host, ec))))
             rq.target = w;
         else
             rq.memberArgs.push_back(w);
