@@ -242,14 +242,26 @@ TEST_F(ArjEndToEnd, PasswordArchiveNeedsItsPassword) {
 }
 
 TEST_F(ArjEndToEnd, DeleteMembersByTheirListedNames) {
+    // A second uno.txt at the top: the listing shows one of the two by an alias.
+    qbtest::writeFile(c / "DOCS" / "uno.txt", "otro uno\r\n");
     ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
-    writeList({"inform~1.txt", "uno.txt     "});
+    ASSERT_EQ(runDosLine(kArj + " l C:\\DOCS\\docs.arj > " + kListing).outcome, 0);
+    const auto names = cutNames(listing());
+    ASSERT_EQ(std::count(names.begin(), names.end(), "uno.txt"), 1);
+    ASSERT_EQ(std::count(names.begin(), names.end(), "uno~1.txt"), 1);
+    writeList({"inform~1.txt", "uno~1.txt   "});
     const auto d = runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList);
     ASSERT_EQ(d.outcome, 0) << d.console;
     const auto left = arjMembers(c / "DOCS" / "docs.arj");
-    EXPECT_EQ(left.size(), files.size() - 2);
+    EXPECT_EQ(left.size(), files.size() + 1 - 2);
     EXPECT_EQ(std::count(left.begin(), left.end(), "informe anual 2026.txt"), 0);
-    EXPECT_EQ(std::count(left.begin(), left.end(), "SUB/uno.txt"), 0);
+    // Only the member the alias stands for went; the uno.txt shown by its name stays.
+    EXPECT_EQ(std::count(left.begin(), left.end(), "SUB/uno.txt") +
+                  std::count(left.begin(), left.end(), "uno.txt"),
+              1);
+    writeList({"uno.txt     "});
+    ASSERT_EQ(runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList).outcome, 0);
+    EXPECT_EQ(arjMembers(c / "DOCS" / "docs.arj").size(), files.size() - 2);
     EXPECT_TRUE(arjTestsSound(c / "DOCS" / "docs.arj"));
 
     // A name that is not in the archive: a failure, and the archive stays as it was.
@@ -257,6 +269,12 @@ TEST_F(ArjEndToEnd, DeleteMembersByTheirListedNames) {
     writeList({"nada.txt"});
     EXPECT_EQ(runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList).outcome, 1);
     EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.arj"), before);
+
+    // Deleting every member leaves no archive, as arj does.
+    writeList({"*.*"});
+    const auto all = runDosLine(kArj + " d C:\\DOCS\\docs.arj !" + kList);
+    EXPECT_EQ(all.outcome, 0) << all.console;
+    EXPECT_FALSE(fs::exists(c / "DOCS" / "docs.arj"));
 }
 
 TEST_F(ArjEndToEnd, TestNamesEveryDamagedMemberAndBadInputFails) {

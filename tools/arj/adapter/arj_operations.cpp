@@ -1,5 +1,6 @@
 #include "tools/arj/adapter/arj_operations.h"
 
+#include "platform/dos/dos_world.h"
 #include "tools/arj/adapter/arj_listing.h"
 #include "tools/arj/adapter/arj_program.h"
 #include "tools/arj/arj_decoder.h"
@@ -217,8 +218,17 @@ std::optional<std::vector<std::size_t>> selectMembers(const Request& r, const Ar
     const standin::ShownNames shown = shownNames(archive, env.codePage);
     std::set<std::size_t> chosen;
     for (const std::string& n : names) {
+        // A name the listing shows stands for that one member: "uno.txt" cut from the listing is not also
+        // the "SUB/uno.txt" shown as UNO~1.TXT. Other names (wildcards, paths) match as DOS matches them.
         bool any = false;
         for (std::size_t i = 0; i < archive.members.size(); ++i) {
+            if (dos::equalsNoCase(n, shown.shown(i))) {
+                chosen.insert(i);
+                any = true;
+            }
+        }
+        const bool exact = any;
+        for (std::size_t i = 0; !exact && i < archive.members.size(); ++i) {
             if (shown.matches(n, i)) {
                 chosen.insert(i);
                 any = true;
@@ -626,6 +636,8 @@ int extractMembers(const Request& r, Environment& env) {
             return standin::kExitFailure;
         }
         run.args.push_back("!" + list.string());
+        // Whole stored paths: without -p arj takes "uno.txt" for every uno.txt in any directory.
+        run.args.push_back("-p");
     }
     Relay relay(console, false);
     relay.replace(staging->dir().string() + "/", shownTarget);
@@ -681,12 +693,23 @@ int deleteMembers(const Request& r, Environment& env) {
     ArjRun run;
     run.program = env.arjProgram;
     run.cwd = staging->dir();
-    run.args = {"d", "-y", "-i", work.string(), "!" + list.string()};
+    // -p: whole stored paths, so a name deletes that member only.
+    run.args = {"d", "-y", "-i", "-p", work.string(), "!" + list.string()};
     Relay relay(console, false);
     relay.replace(work.string(), r.archive);
     const int code = runArj(run, relay, why);
     if (code != 0)
         return arjFailure(console, code, why, "the archive was left unchanged");
+    std::error_code gone;
+    if (!fs::exists(work, gone)) {
+        // Every member was deleted: arj removes an archive left empty, and so does this command.
+        if (!fs::remove(a->host, gone)) {
+            console.error(r.archive + " was left empty but could not be deleted: " + gone.message());
+            return standin::kExitFailure;
+        }
+        console.line("Deleted the empty archive " + r.archive);
+        return status.code;
+    }
     if (!commitFile(work, a->host, why)) {
         console.error(why);
         return standin::kExitFailure;
