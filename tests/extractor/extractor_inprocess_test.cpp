@@ -260,4 +260,43 @@ TEST(SelfExtractingFile, StubCarriesOneFieldAndPatchingFindsIt) {
     EXPECT_FALSE(vex::patchArchiveStart(none, 5));
 }
 
+// Any stub with a signature of its own is patched the same way, and the file made is never written
+// through a planted link: one at its name is replaced by the new file (mode 0755), one at a name a
+// temporary file might have had is left alone.
+TEST(SelfExtractingFile, OtherStubsAndPlantedLinks) {
+    qbtest::TempHome home;
+    const std::string signatureText = "OTHER-STUB-SIG";
+    const std::span<const std::uint8_t> signature(reinterpret_cast<const std::uint8_t*>(signatureText.data()),
+                                                  signatureText.size());
+    std::string stub = "head" + signatureText + std::string(4, '\0') + "tail";
+    const fs::path dir = home.root() / "made";
+    const fs::path victim = dir / "victim";
+    qbtest::writeFile(victim, "keep me");
+    const fs::path out = dir / "OUT.EXE";
+    fs::create_symlink(victim, out);
+    fs::create_symlink(victim, dir / "OUT.EXE.part"); // where a predictable temporary name would be
+    const std::string archive = "ARCHIVE";
+    std::string error;
+    ASSERT_TRUE(sfx::makeSelfExtracting(
+        std::vector<std::uint8_t>(stub.begin(), stub.end()), signature,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()),
+        out, &error))
+        << error;
+    EXPECT_EQ(qbtest::readFile(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(out));
+    const std::string image = qbtest::readFile(out);
+    const auto length = static_cast<std::uint32_t>(stub.size());
+    std::string patched = stub;
+    for (int i = 0; i < 4; ++i)
+        patched[4 + signatureText.size() + static_cast<std::size_t>(i)] =
+            static_cast<char>(length >> (8 * i));
+    EXPECT_EQ(image, patched + archive);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OUT.EXE", "OUT.EXE.part", "victim"})); // no temporary left
+}
+
 } // namespace
