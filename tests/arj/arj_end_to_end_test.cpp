@@ -309,6 +309,10 @@ TEST_F(ArjEndToEnd, TestNamesEveryDamagedMemberAndBadInputFails) {
     const auto notArj = runDosLine(kArj + " l C:\\DOCS\\texto.arj > " + kListing);
     EXPECT_EQ(notArj.outcome, 1);
     EXPECT_NE(notArj.console.find("is not an ARJ archive"), std::string::npos) << notArj.console;
+    writeList({"C:\\DOCS\\carta.txt"});
+    EXPECT_EQ(runDosLine(kArj + " a C:\\DOCS\\texto.arj -jm -js -va  !" + kList).outcome, 1);
+    EXPECT_EQ(runDosLine(kArj + " d C:\\DOCS\\texto.arj !" + kList).outcome, 1);
+    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "texto.arj"), "esto no es un archivo arj\r\n");
     EXPECT_EQ(runDosLine(kArj + " t -jr C:\\DOCS\\falta.arj").outcome, 1);
     const auto noList = runDosLine(kArj + " a C:\\DOCS\\n.arj -jm -js -va  !c:\\quillbox\\nolista.txt");
     EXPECT_EQ(noList.outcome, 1);
