@@ -34,7 +34,9 @@ private:
 
 std::ptrdiff_t SpanSource::get(std::span<std::uint8_t> buffer) {
     const std::size_t n = std::min(buffer.size(), data_.size());
-    std::memcpy(buffer.data(), data_.data(), n);
+    if (n > 0) {
+        std::memcpy(buffer.data(), data_.data(), n);
+    }
     data_ = data_.subspan(n);
     return static_cast<std::ptrdiff_t>(n);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,26 @@ void unregisterPending(int slot) {
     if (slot >= 0)
         gSlots[static_cast<std::size_t>(slot)].dirFd.store(-1);
 }
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives (they are delivered when it ends), so a file is
+// never made without its clean-up entry.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        installHandlers();
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 std::string randomTail() {
     static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -232,6 +253,8 @@ std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& n
     const std::string stem = name.substr(0, 200);
     for (int attempt = 0; attempt < 16; ++attempt) {
         p.tempName_ = "." + stem + "." + randomTail();
+        // The ending signals wait while the file exists but is not yet in the clean-up table.
+        const SignalsHeld held;
         const int fd = ::openat(p.dir_.get(), p.tempName_.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {

@@ -28,7 +28,8 @@ public:
     FileRangeSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::ptrdiff_t get(std::span<std::uint8_t> buffer) override {
         const std::size_t n = std::min(buffer.size(), bytes_.size());
-        std::memcpy(buffer.data(), bytes_.data(), n);
+        if (n > 0)
+            std::memcpy(buffer.data(), bytes_.data(), n);
         bytes_ = bytes_.subspan(n);
         return static_cast<std::ptrdiff_t>(n);
     }
