@@ -177,6 +177,14 @@ TEST_F(RarEndToEnd, MarkedMembersComeFromTheListFile) {
     EXPECT_EQ(filesBelow(dest), (std::vector<std::string>{"NOTA.TXT", "TABLA.DAT"}));
     EXPECT_EQ(qbtest::readFile(dest / "TABLA.DAT"), content("TABLA.DAT"));
 
+    // Exclusions hold for extraction too.
+    fs::remove_all(dest);
+    ASSERT_TRUE(dos::writeTextLines(c / "QUILLBOX" / "files.exc", {"*.txt"}));
+    const auto excluded =
+        runDosLine(kRar + " x -v -y C:\\DOCS\\normal.rar -x@C:\\QUILLBOX\\files.exc -xtabla.* C:\\DESTINO\\");
+    EXPECT_EQ(excluded.outcome, 0) << excluded.console;
+    EXPECT_EQ(filesBelow(dest), std::vector<std::string>{"CEROS.BIN"});
+
     writeList({"nada.txt"});
     const auto missing = runDosLine(kRar + " e -v C:\\DOCS\\normal.rar C:\\DESTINO\\ @" + kList);
     EXPECT_EQ(missing.outcome, 1);

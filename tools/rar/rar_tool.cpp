@@ -83,32 +83,33 @@ std::optional<Opened> openNamed(const Options& o, const standin::Paths& paths, s
     return Opened{std::move(*archive), paths.shown(*host)};
 }
 
-// The member names of the command line and its list files.
-std::optional<std::vector<std::string>> memberArguments(const Options& o, const standin::Paths& paths,
-                                                        standin::Console& console) {
-    std::vector<std::string> names = o.names;
+// The member arguments: names from the command line and its list files, and the exclusions of -x and -x@.
+struct MemberArgs {
+    std::vector<std::string> names;
+    std::vector<std::string> exclusions;
+};
+
+std::optional<MemberArgs> memberArguments(const Options& o, const standin::Paths& paths,
+                                          standin::Console& console) {
+    MemberArgs args{o.names, o.exclusionNames};
     std::string why;
     auto listed = standin::readListFiles(paths, o.listFiles, why);
-    if (!listed) {
+    auto excluded = listed ? standin::readListFiles(paths, o.exclusionFiles, why) : std::nullopt;
+    if (!listed || !excluded) {
         console.error(why);
         return std::nullopt;
     }
-    names.insert(names.end(), listed->begin(), listed->end());
-    return names;
+    args.names.insert(args.names.end(), listed->begin(), listed->end());
+    args.exclusions.insert(args.exclusions.end(), excluded->begin(), excluded->end());
+    return args;
 }
 
-// The file members the arguments name (all of them when none is given), as positions in files.indexes;
-// every argument that names nothing is reported and fails the status.
-std::vector<std::size_t> selectFiles(const ListedFiles& files, const std::vector<std::string>& names,
+// The file members the arguments name (all of them when none is given) less the excluded ones, as positions
+// in files.indexes; every name that matches nothing is reported and fails the status.
+std::vector<std::size_t> selectFiles(const ListedFiles& files, const MemberArgs& args,
                                      standin::Console& console, standin::ExitStatus& status) {
-    std::vector<std::size_t> out;
-    if (names.empty()) {
-        for (std::size_t k = 0; k < files.indexes.size(); ++k)
-            out.push_back(k);
-        return out;
-    }
-    std::vector<bool> taken(files.indexes.size(), false);
-    for (const std::string& n : names) {
+    std::vector<bool> taken(files.indexes.size(), args.names.empty());
+    for (const std::string& n : args.names) {
         bool any = false;
         for (std::size_t k = 0; k < files.indexes.size(); ++k) {
             if (files.names.matches(n, k)) {
@@ -121,9 +122,14 @@ std::vector<std::size_t> selectFiles(const ListedFiles& files, const std::vector
             status.fail();
         }
     }
-    for (std::size_t k = 0; k < taken.size(); ++k)
-        if (taken[k])
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        bool excluded = false;
+        for (const std::string& x : args.exclusions)
+            excluded = excluded || files.names.matches(x, k);
+        if (taken[k] && !excluded)
             out.push_back(k);
+    }
     return out;
 }
 
@@ -297,7 +303,7 @@ int extractCommand(const Options& o, const standin::Paths& paths, standin::Conso
     for (std::size_t k : selected)
         wanted[files.indexes[k]] = true;
     // Every directory member joins when the whole archive is extracted with its paths.
-    if (names->empty() && o.command == 'x')
+    if (names->names.empty() && o.command == 'x')
         for (std::size_t i = 0; i < op->archive.members.size(); ++i)
             if (op->archive.members[i].directory)
                 wanted[i] = true;
