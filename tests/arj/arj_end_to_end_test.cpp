@@ -85,19 +85,27 @@ protected:
         return lines ? *lines : std::vector<std::string>{};
     }
 
-    // Debian's arj on a host archive: the member paths in the archive's order, and whether it tests sound.
+    // The member paths in the order Debian's arj lists them ("arj v" numbers every member: "001) path"),
+    // which must be the order our own reader walks.
     std::vector<std::string> arjMembers(const fs::path& archive) {
+        const auto v = arjtest::run({"arj", "v", archive.string()}, archive.parent_path());
+        std::vector<std::string> listed;
+        std::size_t at = 0;
+        while ((at = v.output.find(") ", at)) != std::string::npos) {
+            const std::size_t lineStart = v.output.rfind('\n', at) + 1;
+            const std::size_t end = v.output.find('\n', at);
+            if (at - lineStart == 3)
+                listed.push_back(v.output.substr(at + 2, end - at - 2));
+            at = end;
+        }
         arj::FileSource src(archive.string());
         const auto read = arj::readArchive(src);
-        std::vector<std::string> out;
+        std::vector<std::string> ours;
         if (read.archive)
             for (const auto& e : read.archive->members)
-                out.push_back(arj::memberPath(e.header));
-        // The same list as Debian's arj sees it: "arj v" numbers every member.
-        const auto v = arjtest::run({"arj", "v", archive.string()}, archive.parent_path());
-        for (const std::string& m : out)
-            EXPECT_NE(v.output.find(") " + m + "\n"), std::string::npos) << m << "\n" << v.output;
-        return out;
+                ours.push_back(arj::memberPath(e.header));
+        EXPECT_EQ(listed, ours) << v.output;
+        return listed;
     }
     bool arjTestsSound(const fs::path& archive, const std::string& password = "") {
         std::vector<std::string> argv = {"arj", "t", archive.string()};
