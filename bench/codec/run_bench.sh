@@ -81,3 +81,20 @@ for f in "${files[@]}"; do
     printf "%-15s %9d %9d %6s %9d %11d %6s %11d %6s %9d %6s\n" "$f" "$m11" "$gz" "$(ratio "$m11" "$gz")" "$m10" \
         "$un" "$(ratio "$m10" "$un")" "$nc" "$(ratio "$m10" "$nc")" "$copy" "$(ratio "$m10" "$copy")"
 done
+
+echo
+echo "Method 11 against deflate with the same 8 KiB window (Python's zlib, wbits=-13, level 9): sizes, and"
+echo "encode time against gzip -9 (fastest of $runs runs in microseconds, whole commands)."
+printf "%-15s %10s %12s %7s %12s %9s %6s\n" file method11 deflate-8k x encode11 gzip-9 x
+for f in "${files[@]}"; do
+    in=$work/$f
+    python3 -c "
+import sys, zlib
+d = open(sys.argv[1], 'rb').read()
+c = zlib.compressobj(9, zlib.DEFLATED, -13, 9)
+open(sys.argv[2], 'wb').write(c.compress(d) + c.flush())" "$in" "$in.d8"
+    e11=$(fastest "$vexcodec" encode11 "$in" "$in.v11")
+    gz=$(fastest gzip -9 -c "$in")
+    printf "%-15s %10d %12d %7s %12d %9d %6s\n" "$f" "$(size "$in.v11")" "$(size "$in.d8")" \
+        "$(ratio "$(size "$in.v11")" "$(size "$in.d8")")" "$e11" "$gz" "$(ratio "$e11" "$gz")"
+done

@@ -351,8 +351,9 @@ private:
         const bool guessLengths = lens == 0;
         const double total = static_cast<double>(lits + (guessLengths ? lits / 8 + 1 : lens)) + 1.0;
         const auto bits = [&](double count) {
-            // An unused symbol also costs its place in the tree.
-            return count > 0 ? std::log2(total / count) : std::log2(total) + 4.0;
+            // An unused symbol also costs its place in the tree; a code is at least one bit long, however
+            // frequent its symbol.
+            return count > 0 ? std::max(1.0, std::log2(total / count)) : std::log2(total) + 4.0;
         };
         Costs k;
         for (int b = 0; b < 256; ++b) {
