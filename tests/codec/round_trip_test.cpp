@@ -161,4 +161,39 @@ TEST(EncodeMember, DecodeMemberRefusesOtherMethodsAndStopsAtTheLimit) {
     EXPECT_EQ(limited->size(), 101u);
 }
 
+// The method 11 parse weighs literals against matches by their bits: a run of one byte must still come
+// out as matches (about 11 bits per 60 bytes), and a streamed member must equal the one made in memory.
+TEST(WindowEncoder, RunsBecomeMatchesAndStreamingChangesNothing) {
+    const Bytes zeros(std::size_t{1} << 20, 0);
+    EXPECT_LT(vex::codec::encodeWindow(zeros).size(), 30000u);
+
+    Bytes text;
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) {
+        const std::string line = "linea " + std::to_string(i * 7919 % 100003) + " del archivo\r\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    // A source that hands out odd-sized pieces, across the encoder's 1 MiB and 64 KiB blocks.
+    class Pieces : public vex::codec::ByteSource {
+    public:
+        explicit Pieces(const Bytes& d) : d_(d) {}
+        std::ptrdiff_t get(std::span<std::uint8_t> buffer) override {
+            const std::size_t n = std::min({buffer.size(), d_.size() - at_, std::size_t{77777}});
+            std::copy_n(d_.begin() + static_cast<std::ptrdiff_t>(at_), n, buffer.begin());
+            at_ += n;
+            return static_cast<std::ptrdiff_t>(n);
+        }
+
+    private:
+        const Bytes& d_;
+        std::size_t at_ = 0;
+    };
+    Pieces in(text);
+    vex::codec::VectorSink out;
+    ASSERT_EQ(vex::codec::encodeWindowStream(in, out), vex::codec::StreamResult::Ok);
+    EXPECT_EQ(out.bytes(), vex::codec::encodeWindow(text));
+    const auto back = vex::codec::decodeMember(vex::codec::kMethodWindow, out.bytes(), text.size());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == text);
+}
+
 } // namespace
