@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <sys/stat.h>
 #include <zip.h>
@@ -96,6 +97,31 @@ TEST(ZipNames, OurArchivesCarryTheRealNamesAsMarkedUtf8) {
     // Strict reading converts unmarked names from code page 437; a marked name comes back unchanged.
     EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_STRICT), "Carpeta/Año nuevo — informe.txt");
     zip_discard(za);
+}
+
+TEST(ZipWrite, UpdatesLeaveNoWorkFileAndDeletingEveryMemberRemovesTheArchive) {
+    qbtest::TempHome home;
+    const fs::path dir = home.root() / "arch";
+    qbtest::writeFile(dir / "a.txt", "uno");
+    qbtest::writeFile(dir / "b.txt", "dos");
+    const fs::path zip = dir / "x.zip";
+    std::string why;
+    ASSERT_TRUE(ziptool::writeArchive(zip, {{dir / "a.txt", "a.txt"}}, {}, {}, {}, why)) << why;
+    ASSERT_TRUE(ziptool::writeArchive(zip, {{dir / "b.txt", "b.txt"}}, {}, {}, {}, why)) << why;
+    EXPECT_EQ(namesOf(zip), (std::vector<std::string>{"a.txt", "b.txt"}));
+    // A source that cannot be read while the archive is written (a directory): the archive stays as it
+    // was.
+    const std::string before = qbtest::readFile(zip);
+    fs::create_directories(dir / "sub");
+    EXPECT_FALSE(ziptool::writeArchive(zip, {{dir / "sub", "sub"}}, {}, {}, {}, why));
+    EXPECT_EQ(qbtest::readFile(zip), before);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "b.txt", "sub", "x.zip"})) << "no work file is left";
+    ASSERT_TRUE(ziptool::writeArchive(zip, {}, {"a.txt", "b.txt"}, {}, {}, why)) << why;
+    EXPECT_FALSE(fs::exists(zip));
 }
 
 Member member(const std::string& name, std::uint64_t size, std::uint64_t packed, bool encrypted = false) {

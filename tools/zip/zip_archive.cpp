@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_world.h"
 #include "tools/standin/names.h"
+#include "tools/standin/safe_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -144,6 +145,162 @@ zip_int64_t fileSourceCallback(void* state, void* data, zip_uint64_t len, zip_so
     }
 }
 
+// The archive itself as a libzip source: read from the archive file, written through the stand-in
+// library's pending file, so a new archive is made under a hidden name beside the old one (O_EXCL,
+// O_NOFOLLOW), removed on failure or on SIGINT, SIGTERM and SIGHUP, and renamed into place only when
+// libzip has written all of it. libzip's own file source would leave its temporary file behind when the
+// program is interrupted.
+struct ArchiveSource {
+    fs::path path;
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+    int readFd = -1;
+    std::optional<standin::PendingFile> pending;
+    std::string writeBuffer; // libzip writes a member's headers and data in small pieces
+    std::string commitError;
+    zip_error_t error;
+};
+
+constexpr std::size_t kWriteBufferSize = 1 << 20;
+
+bool flushWrites(ArchiveSource* s) {
+    std::size_t done = 0;
+    while (done < s->writeBuffer.size()) {
+        const ssize_t n =
+            ::write(s->pending->fd(), s->writeBuffer.data() + done, s->writeBuffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            zip_error_set(&s->error, ZIP_ER_WRITE, errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    s->writeBuffer.clear();
+    return true;
+}
+
+zip_int64_t setErrno(ArchiveSource* s, int zipError) {
+    zip_error_set(&s->error, zipError, errno);
+    return -1;
+}
+
+zip_int64_t archiveSourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<ArchiveSource*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_STAT: {
+        if (!s->exists) {
+            // How libzip learns that the archive is still to be made.
+            zip_error_set(&s->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        }
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = s->size;
+        st->mtime = s->mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_OPEN:
+        // libzip opens the source of a new archive too: it then reads as empty.
+        s->readFd = ::open(s->exists ? s->path.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+        return s->readFd < 0 ? setErrno(s, ZIP_ER_OPEN) : 0;
+    case ZIP_SOURCE_READ: {
+        for (;;) {
+            const ssize_t got = ::read(s->readFd, data, len);
+            if (got >= 0)
+                return got;
+            if (errno != EINTR)
+                return setErrno(s, ZIP_ER_READ);
+        }
+    }
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_SEEK_WRITE: {
+        if (cmd == ZIP_SOURCE_SEEK_WRITE && !flushWrites(s))
+            return -1;
+        const int fd = cmd == ZIP_SOURCE_SEEK ? s->readFd : s->pending->fd();
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at < 0 || ::fstat(fd, &st) != 0)
+            return setErrno(s, ZIP_ER_SEEK);
+        const zip_int64_t to = zip_source_seek_compute_offset(
+            static_cast<zip_uint64_t>(at), static_cast<zip_uint64_t>(st.st_size), data, len, &s->error);
+        if (to < 0)
+            return -1;
+        return ::lseek(fd, static_cast<off_t>(to), SEEK_SET) < 0 ? setErrno(s, ZIP_ER_SEEK) : 0;
+    }
+    case ZIP_SOURCE_TELL: {
+        const off_t at = ::lseek(s->readFd, 0, SEEK_CUR);
+        return at < 0 ? setErrno(s, ZIP_ER_TELL) : static_cast<zip_int64_t>(at);
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(s->pending->fd(), 0, SEEK_CUR);
+        return at < 0 ? setErrno(s, ZIP_ER_TELL) : static_cast<zip_int64_t>(at + s->writeBuffer.size());
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (s->readFd >= 0)
+            ::close(s->readFd);
+        s->readFd = -1;
+        return 0;
+    case ZIP_SOURCE_BEGIN_WRITE: {
+        std::string why;
+        auto file = standin::PendingFile::create(s->path, why);
+        s->pending.reset();
+        if (file)
+            s->pending.emplace(std::move(*file));
+        if (!s->pending) {
+            s->commitError = why;
+            zip_error_set(&s->error, ZIP_ER_TMPOPEN, 0);
+            return -1;
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_WRITE:
+        s->writeBuffer.append(static_cast<const char*>(data), len);
+        if (s->writeBuffer.size() >= kWriteBufferSize && !flushWrites(s))
+            return -1;
+        return static_cast<zip_int64_t>(len);
+    case ZIP_SOURCE_COMMIT_WRITE: {
+        if (!flushWrites(s))
+            return -1;
+        std::string why;
+        const bool ok = s->pending->commit(why);
+        s->pending.reset();
+        if (!ok) {
+            s->commitError = why;
+            zip_error_set(&s->error, ZIP_ER_RENAME, 0);
+            return -1;
+        }
+        return 0;
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        s->writeBuffer.clear();
+        s->pending.reset(); // removes the new file
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        // Every member was deleted: libzip removes the archive.
+        return ::unlink(s->path.c_str()) != 0 && errno != ENOENT ? setErrno(s, ZIP_ER_REMOVE) : 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        if (s->readFd >= 0)
+            ::close(s->readFd);
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 // The DOS attribute byte Info-ZIP keeps in the low byte of a Unix member's external attributes.
 zip_uint32_t externalAttributes(mode_t mode) {
     zip_uint32_t dosAttr = S_ISDIR(mode) ? 0x10 : 0x20;
@@ -264,15 +421,36 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
                   const WriteProgress& progress, std::string& why) {
     std::error_code ec;
     const bool existing = fs::exists(archive, ec);
+    const std::uint64_t size = existing ? fs::file_size(archive, ec) : 0;
     int flags = ZIP_CREATE;
-    if (!existing || fs::file_size(archive, ec) == 0)
+    if (!existing || size == 0)
         flags |= ZIP_TRUNCATE;
-    int err = 0;
-    zip_t* za = zip_open(archive.c_str(), flags, &err);
-    if (!za) {
-        why = err == ZIP_ER_NOZIP ? "not a zip archive (nothing was changed)" : errorText(err);
+    auto* archiveState = new ArchiveSource;
+    archiveState->path = archive;
+    archiveState->exists = existing;
+    archiveState->size = size;
+    zip_error_init(&archiveState->error);
+    if (struct stat st{}; existing && ::stat(archive.c_str(), &st) == 0)
+        archiveState->mtime = st.st_mtime;
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* archiveSource = zip_source_function_create(archiveSourceCallback, archiveState, &openError);
+    if (!archiveSource) {
+        zip_error_fini(&archiveState->error);
+        delete archiveState;
+        why = zip_error_strerror(&openError);
+        zip_error_fini(&openError);
         return false;
     }
+    zip_t* za = zip_open_from_source(archiveSource, flags, &openError);
+    if (!za) {
+        why = zip_error_code_zip(&openError) == ZIP_ER_NOZIP ? "not a zip archive (nothing was changed)"
+                                                             : std::string(zip_error_strerror(&openError));
+        zip_error_fini(&openError);
+        zip_source_free(archiveSource);
+        return false;
+    }
+    zip_error_fini(&openError);
     auto fail = [&](std::string text) {
         why = std::move(text);
         zip_discard(za);
@@ -339,7 +517,7 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
             return fail(archiveError(za));
     }
     if (zip_close(za) != 0)
-        return fail(archiveError(za));
+        return fail(archiveState->commitError.empty() ? archiveError(za) : archiveState->commitError);
     return true;
 }
 
