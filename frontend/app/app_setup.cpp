@@ -31,7 +31,6 @@ void installIntoPrefix(const dos::World& world) {
 }
 
 void registerAllCommands(CommandRegistry& registry) {
-    registerMainWindowCommands(registry);
     registerCompressCommands(registry);
     registerExtractCommands(registry);
     registerFileCommands(registry);

@@ -34,7 +34,7 @@ void fill(QComboBox* box, const std::vector<ChoiceEntry>& table) {
 
 } // namespace
 
-fopciones::fopciones(MainWindowApi& w, const QString& targetName, QWidget* parent)
+fopciones::fopciones(WindowContext& w, const QString& targetName, QWidget* parent)
     : QbDialog(parent, kHelpOptions), w_(w) {
     setWindowTitle(QStringLiteral("Opciones"));
     const QuillboxState& s = w_.state();

@@ -18,13 +18,13 @@ class QLineEdit;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 
 class fopciones : public QbDialog {
     Q_OBJECT
 public:
     // targetName: the name typed in the compress window (its first two characters name the drive).
-    fopciones(MainWindowApi& w, const QString& targetName, QWidget* parent = nullptr);
+    fopciones(WindowContext& w, const QString& targetName, QWidget* parent = nullptr);
 
     std::array<QCheckBox*, 6> General{};
     QLineEdit* txtcontra = nullptr;
@@ -52,7 +52,7 @@ private:
     void chooseCommentFile();
     void aceptar();
 
-    MainWindowApi& w_;
+    WindowContext& w_;
     bool activated_ = false;
 };
 

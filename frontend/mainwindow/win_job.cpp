@@ -5,6 +5,7 @@
 #include "frontend/core/path_checks.h"
 #include "frontend/core/settings.h"
 #include "frontend/jobs/work_files.h"
+#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/mainwindow/single_instance.h"
 #include "frontend/mainwindow/welcome_about.h"
 #include "frontend/resources/icons.h"
@@ -56,6 +57,7 @@ WinJob::WinJob(dos::World& world, CommandRegistry& registry, QWidget* parent)
     setObjectName(QStringLiteral("WinJob"));
     setWindowTitle(QStringLiteral("Quillbox"));
     setWindowIcon(programIcon());
+    registerOwnCommands();
     buildMenus();
     buildToolbars();
     buildCentral();
@@ -811,23 +813,31 @@ bool WinJob::restaurarVisible() const {
 
 // --- The window's own commands --------------------------------------------------------------------------
 
-void registerMainWindowCommands(CommandRegistry& registry) {
-    auto on = [&registry](Command c, void (*f)(WinJob&)) {
-        registry.set(c, [f](MainWindowApi& api) {
-            if (WinJob* w = api.winJob())
-                f(*w);
-        });
+void WinJob::registerOwnCommands() {
+    auto on = [this](Command c, void (WinJob::*f)()) {
+        registry_.set(c, [this, f](MainWindowApi&) { (this->*f)(); });
     };
-    on(Command::SelectAll, [](WinJob& w) { w.selectAllFiles(); });
-    on(Command::DeselectAll, [](WinJob& w) { w.deselectAllFiles(); });
-    on(Command::RereadDrive, [](WinJob& w) { w.rereadDrive(); });
-    on(Command::ResetSearch, [](WinJob& w) { w.resetSearch(); });
-    on(Command::HelpIndex, [](WinJob& w) { w.help(WinJob::HelpRequest::Index); });
-    on(Command::HelpSearch, [](WinJob& w) { w.help(WinJob::HelpRequest::Search); });
-    on(Command::HelpOnHelp, [](WinJob& w) { w.help(WinJob::HelpRequest::HelpOnHelp); });
-    on(Command::HelpRequirements, [](WinJob& w) { w.help(WinJob::HelpRequest::Requirements); });
-    on(Command::About, [](WinJob& w) { w.showAbout(); });
-    on(Command::Exit, [](WinJob& w) { w.exitProgram(); });
+    auto onHelp = [this](Command c, HelpRequest r) {
+        registry_.set(c, [this, r](MainWindowApi&) { help(r); });
+    };
+    on(Command::SelectAll, &WinJob::selectAllFiles);
+    on(Command::DeselectAll, &WinJob::deselectAllFiles);
+    on(Command::RereadDrive, &WinJob::rereadDrive);
+    on(Command::ResetSearch, &WinJob::resetSearch);
+    onHelp(Command::HelpIndex, HelpRequest::Index);
+    onHelp(Command::HelpSearch, HelpRequest::Search);
+    onHelp(Command::HelpOnHelp, HelpRequest::HelpOnHelp);
+    onHelp(Command::HelpRequirements, HelpRequest::Requirements);
+    on(Command::About, &WinJob::showAbout);
+    on(Command::Exit, &WinJob::exitProgram);
+}
+
+void WinJob::applyCollection(const QStringList& collected, const QString& pattern) {
+    qb::applyCollection(*this, collected, pattern);
+}
+
+void WinJob::restoreList() {
+    qb::restoreList(*this);
 }
 
 } // namespace qb

@@ -70,11 +70,16 @@ public:
     void refreshFileList() override;
     void refreshCompressorChooser() override;
     void showHelpTopic(int contextId) override;
-    void enableByConfiguration() override;
-    void disableForEmptyList() override;
-    void setSelectionMode(int mode) override;
-    void setCaption(const QString& caption) override;
-    WinJob* winJob() override { return this; }
+    void applyCollection(const QStringList& collected, const QString& pattern) override;
+    void restoreList() override;
+
+    // --- Command states and the caption ---------------------------------------------------------------
+    // Enable by the configured programs, disable the file commands when List1 is empty, switch
+    // between normal (0) and multiple-selection (1) mode.
+    void enableByConfiguration();
+    void disableForEmptyList();
+    void setSelectionMode(int mode);
+    void setCaption(const QString& caption);
 
     // --- Commands -----------------------------------------------------------------------------------
     // One handler per menu: runs the entry at an index (nothing for a separator or a missing index).
@@ -148,6 +153,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Registers the commands the window carries out itself: select and deselect all, re-read the
+    // drive, reset the quick search, the help commands, about and exit.
+    void registerOwnCommands();
     void buildMenus();
     void buildToolbars();
     void buildCentral();
@@ -182,9 +190,5 @@ private:
     bool exiting_ = false;
     bool shownOnce_ = false;
 };
-
-// Registers the commands the main window carries out itself: select and deselect all, re-read the
-// drive, reset the quick search, the help commands, about and exit.
-void registerMainWindowCommands(CommandRegistry& registry);
 
 } // namespace qb

@@ -1,9 +1,13 @@
 #pragma once
-// What the main window offers to the commands and dialogs that hang on it. The gate, the archive
-// dialogs and the maintenance commands talk to WinJob only through this interface, so they can be
-// tested against a small fake and added without editing the window.
+// What the main window offers to the commands and dialogs that hang on it, cut into the narrow parts
+// they use: every window needs the context (state, world, dialog parent, status bar, help); the gate
+// and the windows that start from the selected files read the file browser; the gate and the
+// configuration switch the archiver chooser; the multiple-selection window hands its collection over.
+// A window takes only the parts it uses, so it can be tested against a small fake and added without
+// editing the main window.
 #include "frontend/core/quillbox_state.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,16 +19,24 @@ class World;
 
 namespace qb {
 
-class WinJob;
-
-class MainWindowApi {
+class WindowContext {
 public:
-    virtual ~MainWindowApi() = default;
+    virtual ~WindowContext() = default;
 
     virtual QuillboxState& state() = 0;
     virtual dos::World& world() = 0;
     // The window dialogs use as their parent (nullptr in tests without a window).
     virtual QWidget* dialogParent() = 0;
+    // Panel 0 of StatusBar1.
+    virtual void showStatus(const QString& text) = 0;
+    // Help topic by context number.
+    virtual void showHelpTopic(int contextId) = 0;
+};
+
+// Dir1, Drive1, List1, List3 and the quick search of the main window.
+class FileBrowserView {
+public:
+    virtual ~FileBrowserView() = default;
 
     // Dir1: the directory shown, as a DOS path ("c:\docs" or "c:\"), as the directory list reports it.
     virtual QString dirPath() const = 0;
@@ -38,41 +50,48 @@ public:
     virtual QStringList list1Items() const = 0;
     virtual QList<int> list1SelectedRows() const = 0;
     virtual int list1CurrentIndex() const = 0;
-    // List3: full paths collected in multiple-selection mode.
+    // List3: full paths collected in multiple-selection mode, its selected rows in list order and its
+    // current index (-1 when it has none); the compress window takes only the selected paths while
+    // List3 has a current entry.
     virtual QStringList list3Items() const = 0;
-    // List3's selected rows in list order and its current index (-1 when it has none); the compress
-    // window takes only the selected paths while List3 has a current entry.
-    virtual QList<int> list3SelectedRows() const { return {}; }
-    virtual int list3CurrentIndex() const { return -1; }
+    virtual QList<int> list3SelectedRows() const = 0;
+    virtual int list3CurrentIndex() const = 0;
 
     // The quick-search pattern in use ("*.*" by default).
     virtual QString searchPattern() const = 0;
+    // Rebuilds List1 for the current directory and pattern.
+    virtual void refreshFileList() = 0;
+};
 
-    // Usar: the archivers configured, in catalogue order, and the current one.
+// Usar: the archivers configured, in catalogue order, and the current one.
+class ArchiverChooser {
+public:
+    virtual ~ArchiverChooser() = default;
+
     virtual QStringList usarEntries() const = 0;
     virtual QString usarCurrent() const = 0;
     // Makes the first entry equal to name current (compressorName follows); nothing when none matches.
     virtual void selectUsarEntry(const QString& name) = 0;
-
-    // Panel 0 of StatusBar1.
-    virtual void showStatus(const QString& text) = 0;
-    // Rebuilds List1 for the current directory and pattern.
-    virtual void refreshFileList() = 0;
-    // Re-applies the enabled state of commands after the configuration changed.
+    // Refills Usar and re-applies the enabled state of commands after the configuration changed.
     virtual void refreshCompressorChooser() = 0;
-    // Help topic by context number.
-    virtual void showHelpTopic(int contextId) = 0;
-
-    // --- Command states and the window itself (defaults for fakes without a window) ----------------
-    // The command-state operations of the window: enable by the configured programs, disable the file
-    // commands when List1 is empty, switch between normal (0) and multiple-selection (1) mode.
-    virtual void enableByConfiguration() {}
-    virtual void disableForEmptyList() {}
-    virtual void setSelectionMode(int) {}
-    // The window caption.
-    virtual void setCaption(const QString&) {}
-    // The real window, for the few features that work on its controls directly (nullptr in fakes).
-    virtual WinJob* winJob() { return nullptr; }
 };
+
+// The main window's multiple-selection mode.
+class SelectionModeHost {
+public:
+    virtual ~SelectionModeHost() = default;
+
+    // A non-empty collection enters multiple-selection mode with List3 holding the paths; an empty one
+    // returns to normal mode with the caption of pattern (the multiple-selection window's own).
+    virtual void applyCollection(const QStringList& collected, const QString& pattern) = 0;
+    // "Restaurar lista": back to normal mode, List3 emptied, the file list rebuilt.
+    virtual void restoreList() = 0;
+};
+
+// The whole main window as the commands of the registry receive it.
+class MainWindowApi : public WindowContext,
+                      public FileBrowserView,
+                      public ArchiverChooser,
+                      public SelectionModeHost {};
 
 } // namespace qb

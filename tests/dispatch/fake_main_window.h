@@ -49,6 +49,11 @@ public:
     void refreshFileList() override { ++refreshes; }
     void refreshCompressorChooser() override {}
     void showHelpTopic(int contextId) override { helpTopics.push_back(contextId); }
+    // The fake has no browser to switch: a collection only sets the mode.
+    void applyCollection(const QStringList& collected, const QString&) override {
+        state_.multiDirMode = !collected.isEmpty();
+    }
+    void restoreList() override { state_.multiDirMode = false; }
 
     QString dir = QStringLiteral("c:\\docs");
     QStringList drives{QStringLiteral("c: [DRIVE_C]")};

@@ -236,7 +236,6 @@ TEST_F(MainWindow, QuickSearchFiltersCaptionsAndKeepsEveryPatternUsed) {
         qbtest::writeFile(dos / name, "x");
     configure({{"Pkzip", "C:\\PK\\PKZIP.EXE"}});
     ASSERT_TRUE(start());
-    qb::registerMainWindowCommands(registry);
     win->setDirPath(QStringLiteral("C:\\DOS"));
     EXPECT_EQ(win->List1->count(), 3);
     EXPECT_FALSE(win->toolbar2Action(1)->isEnabled());
@@ -352,10 +351,7 @@ TEST_F(MainWindow, SelectAllAndDeselectAllWorkOnTheWholeListAtOnce) {
     ASSERT_TRUE(start());
     win->setDirPath(QStringLiteral("c:\\datos"));
     win->List1->setListIndex(4);
-    win->runMenuEntry(Menu::Edicion, 1);
-    // Without handlers registered for them, the window's own commands do nothing.
-    EXPECT_EQ(win->list1SelectedRows().size(), 1);
-    qb::registerMainWindowCommands(registry);
+    // The window carries its own commands out: no feature registers them.
     win->runMenuEntry(Menu::Edicion, 1);
     EXPECT_EQ(win->list1SelectedRows().size(), 30);
     EXPECT_EQ(win->list1CurrentIndex(), -1);
@@ -461,7 +457,6 @@ TEST_F(MainWindow, HelpCommandsOpenTheViewerAtTheirTopics) {
     configure({{"Arj", "C:\\ARJ\\ARJ.EXE"}});
     ASSERT_TRUE(qb::installHelpFile(*world));
     ASSERT_TRUE(start());
-    qb::registerMainWindowCommands(registry);
     qb::HelpEngine& engine = qb::HelpEngine::instance();
     win->runToolbar1(10);
     ASSERT_NE(engine.viewer(), nullptr);
@@ -501,7 +496,6 @@ TEST_P(Shutdown, RemovesTheWorkFilesAndKeepsTheSettingsFile) {
     const bool bySalir = GetParam();
     configure({{"Arj", "C:\\ARJ\\ARJ.EXE"}});
     ASSERT_TRUE(start());
-    qb::registerMainWindowCommands(registry);
     const fs::path dir = home.driveC() / "QUILLBOX";
     for (const char* name : kWorkFiles)
         qbtest::writeFile(dir / name, "x");

@@ -69,7 +69,7 @@ TEST_F(Dialogs, SetupShowsThePathsAndSearchesOnlyWhenTheTimerFires) {
     file("progs/arj.exe");
     file("otros/Pkunzip.exe");
 
-    qb::fsetup dlg(win);
+    qb::fsetup dlg(win, win);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Configuración"));
     EXPECT_EQ(dlg.txt[0]->text(), s.pathArj);
     EXPECT_EQ(dlg.txt[2]->text(), s.pathRearj);
@@ -97,7 +97,7 @@ TEST_F(Dialogs, SetupShowsThePathsAndSearchesOnlyWhenTheTimerFires) {
 TEST_F(Dialogs, SetupRefusesAnEmptyProgramFileWithTheMessageAndTheFocusOnItsBox) {
     file("progs/arj.exe");
     file("progs/vex.exe", "");
-    qb::fsetup dlg(win);
+    qb::fsetup dlg(win, win);
     dlg.show();
     dlg.txt[0]->setText(QStringLiteral("c:\\progs\\arj.exe"));
     dlg.txt[5]->setText(QStringLiteral("c:\\progs\\vex.exe"));
@@ -124,7 +124,7 @@ TEST_F(Dialogs, SetupRefusesAnEmptyProgramFileWithTheMessageAndTheFocusOnItsBox)
 TEST_F(Dialogs, SetupSavesEveryBoxAndAnEmptyBoxAsAnEmptyValue) {
     file("progs/vex.exe");
     win.state().pathArj = QStringLiteral("c:\\viejo\\arj.exe");
-    qb::fsetup dlg(win);
+    qb::fsetup dlg(win, win);
     dlg.show();
     dlg.txt[0]->clear();
     dlg.txt[5]->setText(QStringLiteral("c:\\progs\\vex.exe"));
@@ -141,7 +141,7 @@ TEST_F(Dialogs, SetupSavesEveryBoxAndAnEmptyBoxAsAnEmptyValue) {
     EXPECT_NE(ini.find("Vex=c:\\progs\\vex.exe\r\n"), std::string::npos) << ini;
 
     // Every box empty: saved, and the program counts as not configured.
-    qb::fsetup again(win);
+    qb::fsetup again(win, win);
     again.show();
     again.txt[5]->clear();
     again.btn[0]->click();
@@ -152,7 +152,7 @@ TEST_F(Dialogs, SetupSavesEveryBoxAndAnEmptyBoxAsAnEmptyValue) {
 
 TEST_F(Dialogs, SetupCancelarChangesNothing) {
     win.state().pathLha = QStringLiteral("c:\\viejo\\lha.exe");
-    qb::fsetup dlg(win);
+    qb::fsetup dlg(win, win);
     dlg.show();
     dlg.txt[4]->setText(QStringLiteral("c:\\otro\\lha.exe"));
     dlg.btn[2]->click();
@@ -240,7 +240,7 @@ TEST_F(Dialogs, AyudaOpensEachDialogsTopic) {
     std::vector<int> topics;
     const qb::HelpHandler previous =
         qb::setHelpHandler([&](QWidget*, int topic) { topics.push_back(topic); });
-    qb::fsetup setup(win);
+    qb::fsetup setup(win, win);
     setup.btn[3]->click();
     qb::flistadir list(win);
     list.btn[2]->click();

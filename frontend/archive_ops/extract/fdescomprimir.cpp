@@ -34,7 +34,7 @@ constexpr int kHelpExtract = 1020;
 
 } // namespace
 
-fdescomprimir::fdescomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpExtract), w_(w) {
+fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent) : QbDialog(parent, kHelpExtract), w_(w) {
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();
     const ExtractPieces* row = extractPiecesByName(s.compressorName);

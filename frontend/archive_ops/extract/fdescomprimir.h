@@ -9,13 +9,13 @@
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 class MListBox;
 
 class fdescomprimir : public QbDialog, public TargetControls {
     Q_OBJECT
 public:
-    explicit fdescomprimir(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit fdescomprimir(WindowContext& w, QWidget* parent = nullptr);
 
     QLineEdit* txtnombre = nullptr;
     QLineEdit* txtcontra = nullptr;
@@ -36,7 +36,7 @@ private:
     void aceptar();
     void runBuilder();
 
-    MainWindowApi& w_;
+    WindowContext& w_;
     TargetPicker* target_ = nullptr;
     QString extractOptions_;
 };

@@ -20,7 +20,7 @@ namespace qb {
 // The help topic of the window.
 constexpr int kHelpDelete = 1090;
 
-fborrar::fborrar(MainWindowApi& w, QWidget* parent) : MemberWindow(w, kHelpDelete, parent) {
+fborrar::fborrar(WindowContext& w, QWidget* parent) : MemberWindow(w, kHelpDelete, parent) {
     QuillboxState& s = w_.state();
 
     auto* nameLabel = new QLabel(QStringLiteral("Nombre del archivo"), this);

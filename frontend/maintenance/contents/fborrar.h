@@ -5,10 +5,12 @@
 
 namespace qb {
 
+class MainWindowApi;
+
 class fborrar : public MemberWindow {
     Q_OBJECT
 public:
-    explicit fborrar(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit fborrar(WindowContext& w, QWidget* parent = nullptr);
 
 protected:
     void updateAceptar() override;

@@ -25,7 +25,7 @@ namespace qb {
 // The help topic of the window.
 constexpr int kHelpPrint = 1110;
 
-fimprimir::fimprimir(MainWindowApi& w, QWidget* parent) : MemberWindow(w, kHelpPrint, parent) {
+fimprimir::fimprimir(WindowContext& w, QWidget* parent) : MemberWindow(w, kHelpPrint, parent) {
     QuillboxState& s = w_.state();
 
     auto* nameLabel = new QLabel(QStringLiteral("Nombre del archivo"), this);

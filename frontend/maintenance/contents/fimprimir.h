@@ -11,10 +11,12 @@ class QRadioButton;
 
 namespace qb {
 
+class MainWindowApi;
+
 class fimprimir : public MemberWindow {
     Q_OBJECT
 public:
-    explicit fimprimir(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit fimprimir(WindowContext& w, QWidget* parent = nullptr);
 
     QGroupBox* Frame3D1 = nullptr;
     QRadioButton* Archivo = nullptr;

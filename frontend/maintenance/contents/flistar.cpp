@@ -22,7 +22,7 @@ constexpr int kShownRows = 20;
 
 } // namespace
 
-flistar::flistar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kHelpList) {
+flistar::flistar(WindowContext& w, QWidget* parent) : QbDialog(parent, kHelpList) {
     QuillboxState& s = w.state();
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 

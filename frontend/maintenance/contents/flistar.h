@@ -12,12 +12,13 @@ class QLabel;
 namespace qb {
 
 class MainWindowApi;
+class WindowContext;
 class MListBox;
 
 class flistar : public QbDialog {
     Q_OBJECT
 public:
-    explicit flistar(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit flistar(WindowContext& w, QWidget* parent = nullptr);
 
     QList<QLabel*> headings;
     MListBox* List1 = nullptr; // the formatted member lines

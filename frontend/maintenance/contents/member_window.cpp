@@ -7,7 +7,7 @@
 
 namespace qb {
 
-MemberWindow::MemberWindow(MainWindowApi& w, int helpTopic, QWidget* parent)
+MemberWindow::MemberWindow(WindowContext& w, int helpTopic, QWidget* parent)
     : QbDialog(parent, helpTopic), w_(w) {
     txtnombre = new QLineEdit(this);
     txtnombre->setEnabled(false);

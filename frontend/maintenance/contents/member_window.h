@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 class MListBox;
 
 class MemberWindow : public QbDialog {
@@ -21,7 +21,7 @@ public:
     MListBox* List2 = nullptr; // the member names, as cut from the listing
 
 protected:
-    MemberWindow(MainWindowApi& w, int helpTopic, QWidget* parent);
+    MemberWindow(WindowContext& w, int helpTopic, QWidget* parent);
 
     // The archive's name into txtnombre, its members (cut for op) into List2, the first one marked.
     void showMembers(const QString& archive, ListingOp op);
@@ -30,7 +30,7 @@ protected:
     virtual void updateAceptar() = 0;
     virtual void aceptar() = 0;
 
-    MainWindowApi& w_;
+    WindowContext& w_;
 };
 
 } // namespace qb

@@ -13,7 +13,7 @@
 
 namespace qb {
 
-flistadir::flistadir(MainWindowApi& window, QWidget* parent)
+flistadir::flistadir(WindowContext& window, QWidget* parent)
     : QbDialog(parent, kDirListHelpTopic), window_(window) {
     setObjectName(QStringLiteral("flistadir"));
     setWindowTitle(QStringLiteral("Lista de directorios"));

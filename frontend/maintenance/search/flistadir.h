@@ -8,7 +8,7 @@ class QLabel;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 class MListBox;
 
 inline constexpr int kDirListHelpTopic = 6;
@@ -16,7 +16,7 @@ inline constexpr int kDirListHelpTopic = 6;
 class flistadir : public QbDialog {
     Q_OBJECT
 public:
-    explicit flistadir(MainWindowApi& window, QWidget* parent = nullptr);
+    explicit flistadir(WindowContext& window, QWidget* parent = nullptr);
 
     // The load step: fmensaje shown, the drive walked into List1, fmensaje closed.
     void load();
@@ -34,7 +34,7 @@ protected:
 private:
     void aceptar();
 
-    MainWindowApi& window_;
+    WindowContext& window_;
 };
 
 } // namespace qb

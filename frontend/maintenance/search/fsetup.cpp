@@ -21,7 +21,8 @@ namespace {
 enum Btn { Aceptar = 0, Buscar = 1, Cancelar = 2, Ayuda = 3 };
 }
 
-fsetup::fsetup(MainWindowApi& window, QWidget* parent) : QbDialog(parent, kSetupHelpTopic), window_(window) {
+fsetup::fsetup(WindowContext& window, ArchiverChooser& chooser, QWidget* parent)
+    : QbDialog(parent, kSetupHelpTopic), window_(window), chooser_(chooser) {
     setObjectName(QStringLiteral("fsetup"));
     setWindowTitle(QStringLiteral("Configuración"));
 
@@ -138,7 +139,7 @@ void fsetup::aceptar() {
     QuillboxState& s = window_.state();
     boxesToState(boxes, s);
     saveSettings(s, window_.world());
-    window_.refreshCompressorChooser();
+    chooser_.refreshCompressorChooser();
     accept();
 }
 

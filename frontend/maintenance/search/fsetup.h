@@ -14,7 +14,8 @@ class QTimer;
 
 namespace qb {
 
-class MainWindowApi;
+class ArchiverChooser;
+class WindowContext;
 
 inline constexpr int kSetupHelpTopic = 3010;
 
@@ -22,7 +23,8 @@ class fsetup : public QbDialog {
     Q_OBJECT
 public:
     // Loads the thirteen paths of the window's state into the boxes.
-    explicit fsetup(MainWindowApi& window, QWidget* parent = nullptr);
+    // chooser is refilled when the configuration is saved.
+    fsetup(WindowContext& window, ArchiverChooser& chooser, QWidget* parent = nullptr);
 
     QGroupBox* Frame3D1 = nullptr;
     std::array<QLabel*, kSetupBoxCount> lbl{};
@@ -50,7 +52,8 @@ private:
     void aceptar();
     void setButtonsEnabled(bool on);
 
-    MainWindowApi& window_;
+    WindowContext& window_;
+    ArchiverChooser& chooser_;
     bool searching_ = false;
 };
 

@@ -18,7 +18,7 @@ void registerSearchCommands(CommandRegistry& registry) {
 }
 
 void runConfiguration(MainWindowApi& window) {
-    fsetup dialog(window, window.dialogParent());
+    fsetup dialog(window, window, window.dialogParent());
     dialog.exec();
 }
 

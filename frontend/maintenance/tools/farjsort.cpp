@@ -17,7 +17,7 @@ namespace qb {
 // The help topic of the window.
 constexpr int kSortTopic = 4010;
 
-farjsort::farjsort(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kSortTopic), w_(w) {
+farjsort::farjsort(WindowContext& w, QWidget* parent) : QbDialog(parent, kSortTopic), w_(w) {
     setObjectName(QStringLiteral("farjsort"));
     setWindowTitle(QStringLiteral("ArjSort"));
 

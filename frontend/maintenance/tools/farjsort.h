@@ -13,12 +13,12 @@ class QRadioButton;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 
 class farjsort : public QbDialog {
     Q_OBJECT
 public:
-    explicit farjsort(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit farjsort(WindowContext& w, QWidget* parent = nullptr);
 
     QLabel* Label = nullptr;
     QLineEdit* txtnombre = nullptr;
@@ -29,7 +29,7 @@ protected:
     void onBtn(int index) override;
 
 private:
-    MainWindowApi& w_;
+    WindowContext& w_;
 };
 
 } // namespace qb

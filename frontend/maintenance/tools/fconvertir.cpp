@@ -18,7 +18,7 @@ namespace qb {
 // The help topic of the window.
 constexpr int kConvertTopic = 1030;
 
-fconvertir::fconvertir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kConvertTopic), w_(w) {
+fconvertir::fconvertir(WindowContext& w, QWidget* parent) : QbDialog(parent, kConvertTopic), w_(w) {
     setObjectName(QStringLiteral("fconvertir"));
     setWindowTitle(QStringLiteral("Convertir"));
 

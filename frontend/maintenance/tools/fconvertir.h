@@ -13,12 +13,12 @@ class QRadioButton;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 
 class fconvertir : public QbDialog {
     Q_OBJECT
 public:
-    explicit fconvertir(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit fconvertir(WindowContext& w, QWidget* parent = nullptr);
 
     std::array<QLabel*, 3> Label{};
     QLineEdit* txtnombre = nullptr;
@@ -29,7 +29,7 @@ protected:
     void onBtn(int index) override;
 
 private:
-    MainWindowApi& w_;
+    WindowContext& w_;
 };
 
 } // namespace qb

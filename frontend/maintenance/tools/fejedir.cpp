@@ -22,7 +22,7 @@ constexpr int kDirectRunTopic = 1130;
 constexpr int kCommandBoxLength = 1 << 20;
 } // namespace
 
-fejedir::fejedir(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kDirectRunTopic), w_(w) {
+fejedir::fejedir(WindowContext& w, QWidget* parent) : QbDialog(parent, kDirectRunTopic), w_(w) {
     setObjectName(QStringLiteral("fejedir"));
     setWindowTitle(QStringLiteral("Ejecución directa"));
 

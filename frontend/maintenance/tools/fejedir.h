@@ -13,12 +13,12 @@ class QLineEdit;
 
 namespace qb {
 
-class MainWindowApi;
+class WindowContext;
 
 class fejedir : public QbDialog {
     Q_OBJECT
 public:
-    explicit fejedir(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit fejedir(WindowContext& w, QWidget* parent = nullptr);
 
     std::array<QLabel*, 3> Label{};
     QComboBox* Archivos = nullptr;
@@ -35,7 +35,7 @@ private:
     void programChosen(int index);
     void run();
 
-    MainWindowApi& w_;
+    WindowContext& w_;
 };
 
 } // namespace qb

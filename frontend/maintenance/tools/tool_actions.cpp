@@ -19,7 +19,7 @@ namespace {
 
 const QString kReady = QStringLiteral("Listo");
 
-JobResult runStateJob(MainWindowApi& w, const QString& command) {
+JobResult runStateJob(WindowContext& w, const QString& command) {
     JobEnv env = jobEnvOf(w);
     const QuillboxState& s = w.state();
     return runJob(env, command, s.failureText, s.successText);
@@ -27,7 +27,7 @@ JobResult runStateJob(MainWindowApi& w, const QString& command) {
 
 // A job command on the gated archive: the command of its table, the outcome texts, the status text,
 // the job, then "Listo" and an empty commandLine.
-void runArchiveJob(MainWindowApi& w, const std::optional<QString>& command, ToolAction action,
+void runArchiveJob(WindowContext& w, const std::optional<QString>& command, ToolAction action,
                    const QString& status) {
     if (!command)
         return;
@@ -150,7 +150,7 @@ void openDirectRun(MainWindowApi& w) {
     dialog.exec();
 }
 
-void convertInWindow(MainWindowApi& w, Converter c, const QString& archive) {
+void convertInWindow(WindowContext& w, Converter c, const QString& archive) {
     QuillboxState& s = w.state();
     const ConverterRow& row = converterRow(c);
     s.toolDir = converterDir(s, c);
@@ -170,7 +170,7 @@ void convertInWindow(MainWindowApi& w, Converter c, const QString& archive) {
     runStateJob(w, s.convertCommand);
 }
 
-void sortArchive(MainWindowApi& w, const QString& archive, int keyIndex) {
+void sortArchive(WindowContext& w, const QString& archive, int keyIndex) {
     QuillboxState& s = w.state();
     s.toolDir = dirPart(s.pathArjsort);
     s.commandLine = sortCommand(s, archive, keyIndex);
@@ -186,7 +186,7 @@ void sortArchive(MainWindowApi& w, const QString& archive, int keyIndex) {
     s.commandLine.clear();
 }
 
-bool runDirect(MainWindowApi& w, const QString& command) {
+bool runDirect(WindowContext& w, const QString& command) {
     if (const QString problem = typedCommandProblem(command); !problem.isEmpty()) {
         showMessage(kMessageTitle, problem, MsgIcon::Exclamation);
         return false;

@@ -11,6 +11,7 @@ namespace qb {
 
 class CommandRegistry;
 class MainWindowApi;
+class WindowContext;
 
 // Registers CreateExe, Convert, Test, Repair, Arjsort, Rcvt, Rearj and DirectRun.
 void registerMaintenanceToolCommands(CommandRegistry& registry);
@@ -27,13 +28,13 @@ void openDirectRun(MainWindowApi& w);
 
 // What "&Aceptar" of the convert window does: the unpacker copied beside the converter (and left
 // there), then the converter run on the archive. The window closes afterwards in every case.
-void convertInWindow(MainWindowApi& w, Converter c, const QString& archive);
+void convertInWindow(WindowContext& w, Converter c, const QString& archive);
 // What "&Aceptar" of the sort window does: Arj put beside Arjsort when it is missing there (and taken
 // away after the job), then Arjsort run with the key.
-void sortArchive(MainWindowApi& w, const QString& archive, int keyIndex);
+void sortArchive(WindowContext& w, const QString& archive, int keyIndex);
 // What "&Aceptar" of the direct execution window does: the typed command run unchanged as the job's
 // command line. Returns false when the command was refused before any job (the window stays open).
-bool runDirect(MainWindowApi& w, const QString& command);
+bool runDirect(WindowContext& w, const QString& command);
 
 // True when the archive path stays one word on a command line; otherwise shows why and returns false.
 bool acceptArchivePath(const QString& archive);

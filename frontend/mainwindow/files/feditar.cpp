@@ -28,7 +28,7 @@ constexpr int kEditorShowMode = 1;
 
 } // namespace
 
-feditar::feditar(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kEditTopic), w_(w) {
+feditar::feditar(WindowContext& w, QWidget* parent) : QbDialog(parent, kEditTopic), w_(w) {
     setObjectName(QStringLiteral("feditar"));
     setWindowTitle(QStringLiteral("Editar"));
 

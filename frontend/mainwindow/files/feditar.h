@@ -16,11 +16,12 @@ class QRadioButton;
 namespace qb {
 
 class MainWindowApi;
+class WindowContext;
 
 class feditar : public QbDialog {
     Q_OBJECT
 public:
-    explicit feditar(MainWindowApi& w, QWidget* parent = nullptr);
+    explicit feditar(WindowContext& w, QWidget* parent = nullptr);
 
     QLabel* Label0 = nullptr;
     QLineEdit* txtnombre = nullptr;
@@ -47,7 +48,7 @@ private:
     void otroToggled(bool on);
     void clearOptions();
 
-    MainWindowApi& w_;
+    WindowContext& w_;
     QButtonGroup* options_ = nullptr;
     QString notepad_;
     QString dosEditor_;

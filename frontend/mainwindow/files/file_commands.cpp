@@ -3,7 +3,6 @@
 #include "frontend/mainwindow/files/feditar.h"
 #include "frontend/mainwindow/files/finfor.h"
 #include "frontend/mainwindow/files/fselmul.h"
-#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/ui/command_registry.h"
 #include "frontend/ui/main_window_api.h"
 
@@ -13,10 +12,7 @@ void registerFileCommands(CommandRegistry& registry) {
     registry.set(Command::Information, [](MainWindowApi& w) { openInformationWindow(w); });
     registry.set(Command::Edit, [](MainWindowApi& w) { openEditWindow(w); });
     registry.set(Command::MultipleSelection, [](MainWindowApi& w) { openMultipleSelectionWindow(w); });
-    registry.set(Command::RestoreList, [](MainWindowApi& w) {
-        if (WinJob* win = w.winJob())
-            restoreList(*win);
-    });
+    registry.set(Command::RestoreList, [](MainWindowApi& w) { w.restoreList(); });
 }
 
 } // namespace qb

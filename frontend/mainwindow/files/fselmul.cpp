@@ -1,7 +1,6 @@
 #include "frontend/mainwindow/files/fselmul.h"
 
 #include "frontend/core/path_checks.h"
-#include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/ui/main_window_api.h"
 #include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/enter_key.h"
@@ -153,10 +152,7 @@ void fselmul::removeAll() {
 
 void fselmul::aceptar() {
     const QStringList collected = List1->items();
-    if (WinJob* win = w_.winJob())
-        applyCollection(*win, collected, File1->pattern());
-    else
-        w_.state().multiDirMode = !collected.isEmpty();
+    w_.applyCollection(collected, File1->pattern());
     accept();
 }
 

@@ -132,7 +132,7 @@ GateTarget runGate(Command c, MainWindowApi& w) {
     return t;
 }
 
-JobEnv jobEnvOf(MainWindowApi& w) {
+JobEnv jobEnvOf(WindowContext& w) {
     return JobEnv{w.state(), w.world(), [&w](const QString& text) { w.showStatus(text); }};
 }
 

@@ -14,6 +14,7 @@
 namespace qb {
 
 class MainWindowApi;
+class WindowContext;
 
 // --- The gate functions -------------------------------------------------------------------------------
 
@@ -55,7 +56,7 @@ struct GateTarget {
 GateTarget runGate(Command c, MainWindowApi& w);
 
 // The job environment of the main window: its state, its world and its status bar.
-JobEnv jobEnvOf(MainWindowApi& w);
+JobEnv jobEnvOf(WindowContext& w);
 
 // The listing step: commandLine = the listing command, extractVerb = the archiver, Usar switched to
 // the archiver (and left there), the listing job run, then compressorName = the current Usar entry.
