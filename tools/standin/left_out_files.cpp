@@ -40,7 +40,7 @@ void walk(const fs::path& dir, const std::string& pattern, bool recurse, bool ex
         const bool matches = (!hidden || exactName || includeHidden) && dos::wildcardMatch(pattern, name);
         if (dosNamesOnly && !dos::isDosName(name)) {
             if (matches && !fs::is_directory(st))
-                out.push_back({e.path(), "a name DOS cannot hold"});
+                out.push_back({e.path(), kNameDosCannotHold});
             continue;
         }
         if (fs::is_regular_file(st))

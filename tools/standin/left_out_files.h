@@ -12,6 +12,9 @@
 
 namespace standin {
 
+// The reason given for a name DOS could not hold.
+inline constexpr const char* kNameDosCannotHold = "a name DOS cannot hold";
+
 struct LeftOutFile {
     std::filesystem::path host;
     std::string reason; // "a symbolic link that leads nowhere", "a named pipe", ...

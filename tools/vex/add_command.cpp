@@ -159,9 +159,12 @@ int addFiles(const Options& o, Session& s) {
     };
     std::vector<Source> sources;
     for (const std::string& spec : *specs) {
+        // A name DOS cannot hold is not part of the DOS world (no DOS program sees it): said, not a
+        // failure. Anything else that matched but cannot be archived makes the command incomplete.
         for (const standin::LeftOutFile& l : standin::leftOutFiles(s.paths, spec, o.subdirectories)) {
             fail(s, s.paths.shown(l.host) + " is " + l.reason + ", file left out");
-            incomplete = true;
+            if (l.reason != standin::kNameDosCannotHold)
+                incomplete = true;
         }
         std::string why;
         auto found = s.paths.expand(spec, o.subdirectories, why);

@@ -177,6 +177,8 @@ int extractMembers(const Options& o, Session& s) {
             failed = true;
             continue;
         }
+        // An extracted file is not flushed to the disk one by one (the archive stays the copy that counts).
+        file->setDurable(false);
         PendingSink sink(*file);
         if (!expandInto(m, sink, why)) {
             file->discard();
