@@ -1,3 +1,4 @@
+#include "tools/standin/names.h"
 #include "tools/vex/dos_names.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,13 @@ TEST(VexDosNames, AliasesAreShortAndUnique) {
     auto isTaken = [&](const std::string& a) { return taken.count(a) > 0; };
     for (int i = 0; i < 12; ++i) {
         const std::string a =
-            vextool::makeAlias("informe anual " + std::to_string(2000 + i) + ".texto", isTaken);
-        EXPECT_TRUE(vextool::isShortName(a)) << a;
+            standin::makeAlias("informe anual " + std::to_string(2000 + i) + ".texto", isTaken);
+        EXPECT_TRUE(standin::isShortName(a)) << a;
         EXPECT_TRUE(taken.insert(a).second) << a;
     }
     EXPECT_TRUE(taken.count("INFORM~1.TEX"));
     EXPECT_TRUE(taken.count("INFOR~10.TEX")); // the tail grows, the name stays at eight characters
-    EXPECT_EQ(vextool::makeAlias("canción de cuna.txt", isTaken), "CANCI_~1.TXT");
+    EXPECT_EQ(standin::makeAlias("canción de cuna.txt", isTaken), "CANCI_~1.TXT");
 }
 
 TEST(VexDosNames, StoredPathsAndNamesFromAnArchiveMustStayBelowTheTarget) {

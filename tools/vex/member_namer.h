@@ -3,6 +3,7 @@
 // archive; a directory alias is unique within its parent, and a host directory keeps the alias it got
 // before: the host directory names recorded with members tell which host directory each alias stands for
 // (a directory stored without an alias is its own upper-case name).
+#include "tools/standin/names.h"
 #include "tools/vex/archive_file.h"
 #include "tools/vex/dos_names.h"
 
@@ -48,7 +49,7 @@ public:
             std::string n = shortForm(d);
             if (n.empty()) {
                 std::set<std::string>& taken = taken_[dosParent];
-                n = makeAlias(d, [&](const std::string& x) { return taken.count(x) > 0; });
+                n = standin::makeAlias(d, [&](const std::string& x) { return taken.count(x) > 0; });
                 made.emplace_back(d, n);
             }
             taken_[dosParent].insert(n);
@@ -58,7 +59,7 @@ public:
         return dosParent;
     }
     std::string fileAlias(const std::string& host) {
-        std::string n = makeAlias(host, [&](const std::string& a) { return names_.count(a) > 0; });
+        std::string n = standin::makeAlias(host, [&](const std::string& a) { return names_.count(a) > 0; });
         names_.insert(n);
         return n;
     }
