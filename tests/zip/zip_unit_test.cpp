@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -122,6 +125,59 @@ TEST(ZipWrite, UpdatesLeaveNoWorkFileAndDeletingEveryMemberRemovesTheArchive) {
     EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "b.txt", "sub", "x.zip"})) << "no work file is left";
     ASSERT_TRUE(ziptool::writeArchive(zip, {}, {"a.txt", "b.txt"}, {}, {}, why)) << why;
     EXPECT_FALSE(fs::exists(zip));
+}
+
+// PKZIP killed while it writes: the old archive stays and the new file it was writing is gone.
+TEST(ZipWrite, AnInterruptedUpdateLeavesTheOldArchiveAndNoWorkFile) {
+    qbtest::TempHome home;
+    const fs::path dir = home.root() / "arch";
+    qbtest::writeFile(dir / "a.txt", "uno");
+    std::string big(24 << 20, '\0');
+    unsigned x = 7;
+    for (char& ch : big) {
+        x = x * 1103515245u + 12345u;
+        ch = static_cast<char>(x >> 24);
+    }
+    qbtest::writeFile(dir / "grande.bin", big);
+    const fs::path zip = dir / "x.zip";
+    std::string why;
+    ASSERT_TRUE(ziptool::writeArchive(zip, {{dir / "a.txt", "a.txt"}}, {}, {}, {}, why)) << why;
+    const std::string before = qbtest::readFile(zip);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        const std::string program = (qbtest::binDir() / "pkzip").string();
+        ::execl(program.c_str(), program.c_str(), "-a", zip.c_str(), "-ex", (dir / "grande.bin").c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // The progress line of the big file comes once the new archive is being written.
+    std::string seen;
+    char buf[256];
+    while (seen.find("grande.bin") == std::string::npos) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("Deflating: grande.bin"), std::string::npos) << seen;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_EQ(qbtest::readFile(zip), before);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "grande.bin", "x.zip"}));
 }
 
 Member member(const std::string& name, std::uint64_t size, std::uint64_t packed, bool encrypted = false) {
