@@ -11,7 +11,7 @@ packages=(
     libzip-dev zip unzip
     arj
     liblhasa-dev lhasa
-    libarchive-dev
+    libarchive-dev libarchive-tools
     dosbox nasm
     clang libclang-rt-14-dev
     desktop-file-utils appstream

@@ -33,7 +33,7 @@ ArchivePtr openReader(const std::vector<fs::path>& volumes, std::string& why) {
     for (const std::string& n : names)
         list.push_back(n.c_str());
     list.push_back(nullptr);
-    if (archive_read_open_filenames(a.get(), list.data(), 64 * 1024) != ARCHIVE_OK) {
+    if (archive_read_open_filenames(a.get(), list.data(), 1024 * 1024) != ARCHIVE_OK) {
         const char* e = archive_error_string(a.get());
         why = e ? e : "cannot be opened";
         return nullptr;
@@ -164,7 +164,7 @@ void walkData(const Archive& archive, MemberVisitor& visitor) {
             uLong crc = crc32(0L, Z_NULL, 0);
             // An empty member has no data to read (and libarchive 3.6 fails reading one in a solid archive).
             if (m.size > 0) {
-                char buf[64 * 1024];
+                static char buf[256 * 1024];
                 for (;;) {
                     const la_ssize_t n = archive_read_data(a.get(), buf, sizeof buf);
                     if (n == 0)

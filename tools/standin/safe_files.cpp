@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -129,12 +130,19 @@ private:
     sigset_t old_;
 };
 
+// Ten random letters and digits. The generator is seeded once from the system's entropy; reading the
+// entropy device for every name cost an open, a read and a close per extracted file. O_EXCL makes a
+// guessed name harmless anyway: creation then fails and another name is drawn.
 std::string randomTail() {
     static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device rd;
+    thread_local std::mt19937_64 generator{[] {
+        std::random_device rd;
+        return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    }()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof digits - 2);
     std::string s;
     for (int i = 0; i < 10; ++i)
-        s.push_back(digits[rd() % (sizeof digits - 1)]);
+        s.push_back(digits[pick(generator)]);
     return s;
 }
 
@@ -470,6 +478,11 @@ std::optional<ExtractTarget> ExtractTarget::open(const fs::path& dir, bool creat
 
 std::optional<UniqueFd> ExtractTarget::directory(const std::vector<std::string>& dirs, bool create,
                                                  std::string& why) const {
+    // Members of one directory mostly follow each other: the last directory reached is kept open, so the
+    // next member there costs no walk. The kept descriptor is the directory itself, opened without
+    // following links, so a link put in its place later does not redirect the files.
+    if (!dirs.empty() && cachedFd_ && dirs == cachedDirs_)
+        return UniqueFd(::fcntl(cachedFd_.get(), F_DUPFD_CLOEXEC, 0));
     UniqueFd cur(::fcntl(dir_.get(), F_DUPFD_CLOEXEC, 0));
     std::string walked;
     for (const std::string& d : dirs) {
@@ -492,6 +505,10 @@ std::optional<UniqueFd> ExtractTarget::directory(const std::vector<std::string>&
             return std::nullopt;
         }
         cur = UniqueFd(fd);
+    }
+    if (!dirs.empty()) {
+        cachedDirs_ = dirs;
+        cachedFd_ = UniqueFd(::fcntl(cur.get(), F_DUPFD_CLOEXEC, 0));
     }
     return cur;
 }

@@ -167,6 +167,8 @@ private:
     ExtractTarget() = default;
     UniqueFd dir_;
     fs::path host_;
+    mutable std::vector<std::string> cachedDirs_; // the directory last reached below the target
+    mutable UniqueFd cachedFd_;
 };
 
 // Deletes the source files of a move. Call only after the archive that holds them has been committed.
