@@ -238,4 +238,40 @@ TEST(RarArchive, Rar4NamesStoredByDosProgramsReadInTheirCodePage) {
     }
 }
 
+TEST(RarArchive, NoChangedByteMakesWrongDataPassAsGood) {
+    // Every byte of a small archive changed in turn: the archive is refused, or each member comes out with
+    // its own data, or it is reported damaged. Wrong data never passes as good.
+    qbtest::TempHome home;
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"uno.txt", "primer miembro"}, {"dir/dos.bin", std::string(40, '\x07')}, {"tres.txt", "fin"}};
+    rartest::Rar5Builder builder;
+    for (const auto& [name, data] : members)
+        builder.file(name, data);
+    const std::string good = builder.bytes();
+    const fs::path p = home.root() / "cambiado.rar";
+    int refused = 0, damaged = 0;
+    for (std::size_t at = 8; at < good.size(); ++at) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
+        qbtest::writeFile(p, bytes);
+        std::string why;
+        auto a = rartool::openArchive(p, "850", why);
+        if (!a) {
+            EXPECT_FALSE(why.empty()) << at;
+            ++refused;
+            continue;
+        }
+        Collect c(*a);
+        rartool::walkData(*a, c);
+        for (std::size_t i = 0; i < a->members.size() && i < members.size(); ++i) {
+            const std::string& name = a->members[i].path;
+            if (c.damage.count(name) || a->members[i].directory)
+                continue;
+            EXPECT_EQ(c.bytes[name], members[i].second) << "byte " << at << ", member " << name;
+        }
+        damaged += c.damage.empty() ? 0 : 1;
+    }
+    EXPECT_GT(refused + damaged, 0);
+}
+
 } // namespace
