@@ -249,6 +249,31 @@ TEST_F(LhaEndToEnd, DeleteCopiesEveryOtherMemberByteForByte) {
     EXPECT_EQ(qbtest::readFile(archive), expected);
 }
 
+TEST_F(LhaEndToEnd, AFullDiskOrADamagedArchiveLeavesTheOldArchiveIntact) {
+    compressAll();
+    const fs::path archive = c / "DOCS" / "docs.lzh";
+    const std::string before = qbtest::readFile(archive);
+    qbtest::writeFile(c / "DOCS" / "grande.bin", pseudoRandom(200000, 3));
+    writeList({"C:\\DOCS\\grande.bin"});
+    JobOptions full = inDir("C:\\DOCS");
+    full.fileSizeLimit =
+        static_cast<long long>(before.size()) + 1000; // the new archive cannot be written whole
+    const auto add = runDosLine(kLha + " m C:\\DOCS\\docs.lzh -z2 @" + kList, full);
+    EXPECT_EQ(add.outcome, 1) << add.console;
+    EXPECT_NE(add.console.find("the archive was left unchanged"), std::string::npos) << add.console;
+    EXPECT_EQ(qbtest::readFile(archive), before);
+    EXPECT_TRUE(fs::exists(c / "DOCS" / "grande.bin")); // a move that failed deletes nothing
+    for (const auto& e : fs::directory_iterator(c / "DOCS"))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path(); // no temporary file left behind
+
+    // A damaged archive is not changed at all.
+    const std::string cut = before.substr(0, before.size() - 100);
+    qbtest::writeFile(archive, cut);
+    const auto onDamaged = runDosLine(kLha + " a C:\\DOCS\\docs.lzh -z2 @" + kList, inDir("C:\\DOCS"));
+    EXPECT_EQ(onDamaged.outcome, 1) << onDamaged.console;
+    EXPECT_EQ(qbtest::readFile(archive), cut);
+}
+
 TEST_F(LhaEndToEnd, TestNamesEveryDamagedMember) {
     compressAll();
     const fs::path archive = c / "DOCS" / "docs.lzh";
