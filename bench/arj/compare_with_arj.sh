@@ -6,6 +6,7 @@
 # Corpus (flat, so "arj e" and the self-extractor write the same files): 48 MiB of generated Spanish-like
 # text in six files, the batch interpreter and the stub (binaries), 4 MiB of pseudo-random bytes.
 # hyperfine gives the mean of [runs] runs (default 5) after one warm-up run; the ratios are adapter/arj
+# (adding is timed in both orders)
 # and self-extractor/"arj e".
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,7 +41,8 @@ for f in command arj-sfx-stub; do [ -f "$bin/$f" ] && cp "$bin/$f" "$c/CORPUS/$f
 echo "corpus: $(ls "$c/CORPUS" | wc -l) files, $(du -sb "$c/CORPUS" | cut -f1) bytes"
 
 json=$work/h.json
-ratio() { python3 -c "import json,sys; r=json.load(open('$json'))['results']; print('%-28s %.3fs  %-28s %.3fs  ratio %.3f' % (r[0]['command'][:28], r[0]['mean'], r[1]['command'][:28], r[1]['mean'], r[0]['mean']/r[1]['mean']))"; }
+# Prints both means and ours/theirs; $1 is the index of our command in the results (default 0).
+ratio() { python3 -c "import json,sys; r=json.load(open('$json'))['results']; o=r[${1:-0}]; t=r[1-${1:-0}]; print('%-28s %.3fs  %-28s %.3fs  ratio %.3f' % (o['command'][:28], o['mean'], t['command'][:28], t['mean'], o['mean']/t['mean']))"; }
 
 cd "$c"
 export QUILLBOX_IN_DOS=1
@@ -50,6 +52,12 @@ hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
     -n "adapter a" "$bin/qb-arj a 'C:\\OUT\\A.ARJ' -jm -js -va -e1 'C:\\CORPUS\\*.*'" \
     -n "arj a" "arj a -y -i -jm -js -va -e $c/OUT/B.ARJ $c/CORPUS/*" >/dev/null
 ratio
+# The same with arj first: on a busy machine the order of the two series shows in the figures.
+hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
+    --prepare "rm -f $c/OUT/A.ARJ $c/OUT/B.ARJ" \
+    -n "arj a" "arj a -y -i -jm -js -va -e $c/OUT/B.ARJ $c/CORPUS/*" \
+    -n "adapter a (second)" "$bin/qb-arj a 'C:\\OUT\\A.ARJ' -jm -js -va -e1 'C:\\CORPUS\\*.*'" >/dev/null
+ratio 1
 "$bin/qb-arj" a 'C:\OUT\A.ARJ' -jm -js -va -e1 'C:\CORPUS\*.*' >/dev/null
 # Extracting with paths into a fresh directory.
 hyperfine --shell=bash -w 1 -r "$runs" --export-json "$json" \
