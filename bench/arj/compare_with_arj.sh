@@ -6,8 +6,7 @@
 # Corpus (flat, so "arj e" and the self-extractor write the same files): 48 MiB of generated Spanish-like
 # text in six files, the batch interpreter and the stub (binaries), 4 MiB of pseudo-random bytes.
 # hyperfine gives the mean of [runs] runs (default 5) after one warm-up run; the ratios are adapter/arj
-# (adding is timed in both orders)
-# and self-extractor/"arj e".
+# (adding is timed in both orders) and self-extractor/"arj e".
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$top/build/bin}" && pwd)
