@@ -470,6 +470,41 @@ TEST_F(ZipEndToEnd, ArchiveMadeByInfoZipWithASubdirectoryAndDataDescriptors) {
                                                                       {"SUB/uno.txt", digest("uno\r\n")}}));
 }
 
+// Other writers: libarchive's bsdtar (data descriptors) and Python's zipfile (the UTF-8 flag on
+// non-ASCII names, stored and deflated members).
+TEST_F(ZipEndToEnd, ArchivesFromBsdtarAndPythonWithUtf8Names) {
+    const fs::path src = home.root() / "otros";
+    qbtest::writeFile(src / "Año" / "canción.txt", "canción de cuna\r\n");
+    qbtest::writeFile(src / "plano.txt", numbers(100));
+    fs::create_directories(c / "DOCS");
+    ASSERT_EQ(host("cd " + shq(src) + " && bsdtar --format zip -cf " + shq(c / "DOCS" / "bsd.zip") + " .").rc,
+              0);
+    ASSERT_EQ(host("cd " + shq(src) + " && python3 -c \"import zipfile; z = zipfile.ZipFile('" +
+                   (c / "DOCS" / "py.zip").string() +
+                   "', 'w'); z.write('Año/canción.txt', compress_type=zipfile.ZIP_DEFLATED); "
+                   "z.write('plano.txt', compress_type=zipfile.ZIP_STORED); z.close()\"")
+                  .rc,
+              0);
+    const std::map<std::string, std::string> want = {{"Año/canción.txt", digest("canción de cuna\r\n")},
+                                                     {"plano.txt", digest(numbers(100))}};
+    for (const char* name : {"bsd", "py"}) {
+        SCOPED_TRACE(name);
+        const std::string dest = std::string("C:\\") + name + "\\";
+        const auto r = runDosLine(kPkunzip + " -d C:\\DOCS\\" + name + ".zip  " + dest);
+        ASSERT_EQ(r.outcome, 0) << r.console;
+        EXPECT_EQ(tree(c / name), want);
+        // The listing Quillbox reads is Windows-1252: the accented name comes through as it is.
+        ASSERT_EQ(runDosLine(kPkzip + " -vb C:\\DOCS\\" + name + ".zip > " + kListing).outcome, 0);
+        const auto names = cutNames(readLines(c / "QUILLBOX" / "archivos.lst"), 14, 3);
+        EXPECT_NE(std::find(names.begin(), names.end(), "canción.txt"), names.end());
+        // The member-name file holds the paths as they read, "./" of bsdtar's names left out.
+        ASSERT_EQ(runDosLine(kPkunzip + " C:\\DOCS\\" + name + ".zip -@" + kListing).outcome, 0);
+        auto lines = readLines(c / "QUILLBOX" / "archivos.lst");
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"Año\\canción.txt", "plano.txt"}));
+    }
+}
+
 TEST_F(ZipEndToEnd, PrintToAFileAndToThePrinterSpool) {
     ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\docs.zip -ex C:\\DOCS\\*.*").outcome, 0);
     writeList({"carta.txt   ", "vacio.dat   "});

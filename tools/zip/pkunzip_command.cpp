@@ -101,7 +101,8 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
     if (rq.withPaths && rq.memberArgs.empty()) {
         // Directories the archive holds as members of their own (empty ones among them).
         for (const Member& m : reader.members()) {
-            if (!m.directory)
+            // "./" (bsdtar stores one) is the target itself.
+            if (!m.directory || m.name.find_first_not_of("./") == std::string::npos)
                 continue;
             std::string cwhy;
             auto comps = standin::safeComponents(m.name, cwhy);

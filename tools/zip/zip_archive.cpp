@@ -60,6 +60,8 @@ std::vector<Member> readMembers(zip_t* za, std::string_view codePage) {
         for (char& c : m.name)
             if (c == '\\')
                 c = '/'; // some DOS tools stored "\" between directories
+        while (m.name.starts_with("./") && m.name.size() > 2)
+            m.name.erase(0, 2); // bsdtar names members from "./"
         m.directory = !m.name.empty() && m.name.back() == '/';
         if (unix) {
             m.unixMode = attributes >> 16;
