@@ -113,7 +113,8 @@ struct LzhReader::Impl {
     }
 
     // The extent of the member whose header starts at offset, read from the header's own size fields,
-    // when that header is the one liblhasa returned (same level, method and original size).
+    // when that header is the one liblhasa returned (same level, method and original size). The extent
+    // may run past the end of a cut file.
     std::optional<std::uint64_t> extentAt(std::uint64_t offset, const LHAFileHeader& h) const {
         const std::vector<std::uint8_t> b = bytesAt(offset, 28);
         if (b.size() < 22 || b[20] != h.header_level ||
@@ -137,8 +138,6 @@ struct LzhReader::Impl {
         default:
             return std::nullopt;
         }
-        if (offset + header + packed > fileSize)
-            return std::nullopt;
         return header + packed;
     }
 
@@ -232,14 +231,16 @@ std::optional<MemberInfo> LzhReader::next() {
     else if (m.expectedOffset != kUnknown && m.extentAt(m.expectedOffset, h))
         at = m.expectedOffset;
     m.first = false;
-    if (at) {
+    const std::optional<std::uint64_t> extent = at ? m.extentAt(*at, h) : std::nullopt;
+    if (extent && *extent >= info.packedSize)
+        restoreCase(m.bytesAt(*at, static_cast<std::size_t>(*extent - info.packedSize)), info);
+    if (extent && *at + *extent <= m.fileSize) {
         info.offset = *at;
-        info.length = *m.extentAt(*at, h);
+        info.length = *extent;
         info.copyable = true;
         m.expectedOffset = info.offset + info.length;
-        restoreCase(m.bytesAt(info.offset, static_cast<std::size_t>(info.length - info.packedSize)), info);
     } else {
-        m.expectedOffset = kUnknown;
+        m.expectedOffset = kUnknown; // a cut member: nothing after it can be located
     }
     ++members_;
     return info;
