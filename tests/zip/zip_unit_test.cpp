@@ -180,6 +180,37 @@ TEST(ZipWrite, AnInterruptedUpdateLeavesTheOldArchiveAndNoWorkFile) {
     EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "grande.bin", "x.zip"}));
 }
 
+TEST(ZipWrite, TheCommentIsTheRedirectedFileOrTheTypedLinesUpToAnEmptyOne) {
+    qbtest::TempHome home;
+    qbtest::writeFile(home.root() / "a.txt", "uno");
+    const struct {
+        bool typed;
+        std::string input, comment;
+    } cases[] = {
+        {false, "primera\r\nsegunda\r\n\r\ncuarta\r\n", "primera\r\nsegunda\r\n\r\ncuarta"},
+        {false, "hasta aqui\x1A y no mas", "hasta aqui"},
+        {true, "primera\r\nsegunda\r\n\r\ncuarta\r\n", "primera\r\nsegunda"},
+        {true, "sola\x1A", "sola"},
+        {true, "", ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path zip = home.root() / "c.zip";
+        fs::remove(zip);
+        std::istringstream in(c.input);
+        std::ostringstream out, err;
+        standin::Console console("pkzip", out, err, standin::ConsoleText::Host);
+        ASSERT_EQ(ziptool::runPkzip({"-a", zip.string(), "-z", (home.root() / "a.txt").string()},
+                                    standin::Paths::host(), console, {in, -1, c.typed}),
+                  0)
+            << err.str();
+        std::string why;
+        auto r = ziptool::ZipReader::open(zip, why);
+        ASSERT_TRUE(r) << why;
+        EXPECT_EQ(r->comment(), c.comment) << c.input;
+        EXPECT_EQ(out.str().find("Zip comment:") != std::string::npos, c.typed);
+    }
+}
+
 Member member(const std::string& name, std::uint64_t size, std::uint64_t packed, bool encrypted = false) {
     Member m;
     m.name = name;
@@ -253,7 +284,7 @@ protected:
         err.str("");
         std::istringstream keys;
         standin::Console console("pkunzip", out, err, standin::ConsoleText::Host);
-        return ziptool::runPkunzip(args, standin::Paths::host(), console, {keys, -1});
+        return ziptool::runPkunzip(args, standin::Paths::host(), console, {keys, -1, false});
     }
     qbtest::TempHome home;
     std::ostringstream out, err;

@@ -32,10 +32,25 @@ standin::ParseSpec pkzipSpec(bool slashSwitches) {
     return spec;
 }
 
-// The comment typed or redirected on standard input: up to the end of input or a Ctrl-Z, without the
-// line end that closes the last line.
-std::string readComment(std::istream& in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The comment from standard input. A redirected file gives all of it, up to its end or a Ctrl-Z, without
+// the line end that closes the last line. A typed comment is asked for and ends at an empty line, a
+// Ctrl-Z or the end of input; its lines are joined with CR LF.
+std::string readComment(Input input, standin::Console& console) {
+    std::string text;
+    if (!input.typed) {
+        text.assign(std::istreambuf_iterator<char>(input.text), std::istreambuf_iterator<char>());
+    } else {
+        console.line("Zip comment: type its lines and end it with an empty line or Ctrl-Z.");
+        for (std::string line; std::getline(input.text, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line.find('\x1A') != std::string::npos) {
+                text += line.substr(0, line.find('\x1A'));
+                break;
+            }
+            text += line + "\r\n";
+        }
+    }
     if (const auto z = text.find('\x1A'); z != std::string::npos)
         text.resize(z);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -211,7 +226,7 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
         return standin::kExitFailure;
     }
     if (cl.has("z"))
-        options.comment = readComment(input.text);
+        options.comment = readComment(input, console);
 
     console.line(std::string(fs::exists(*archive) ? "Updating ZIP: " : "Creating ZIP: ") +
                  paths.shown(*archive));

@@ -16,6 +16,8 @@ namespace ziptool {
 struct Input {
     std::istream& text; // the comment text
     int keyFd = 0;      // the answers to overwrite questions
+    // The comment is typed (standard input is not a file): it is asked for and ends at an empty line.
+    bool typed = false;
 };
 
 int runPkzip(const std::vector<std::string>& args, const standin::Paths& paths, standin::Console& console,

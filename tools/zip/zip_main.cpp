@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #ifndef ZIP_PROGRAM
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     standin::Console console(program, std::cout, std::cerr, standin::consoleTextFromEnvironment());
     try {
         const standin::Paths paths = standin::Paths::fromEnvironment();
-        const ziptool::Input input{std::cin, 0};
+        struct stat in {};
+        const bool typed = ::fstat(0, &in) != 0 || !S_ISREG(in.st_mode);
+        const ziptool::Input input{std::cin, 0, typed};
         if (program == "pkzip")
             return ziptool::runPkzip(args, paths, console, input);
         if (program == "pkunzip")
