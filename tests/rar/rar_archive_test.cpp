@@ -274,4 +274,21 @@ TEST(RarArchive, NoChangedByteMakesWrongDataPassAsGood) {
     EXPECT_GT(refused + damaged, 0);
 }
 
+TEST(RarArchive, AMethodTheReaderDoesNotKnowIsSaidSoNotCalledDamage) {
+    qbtest::TempHome home;
+    const fs::path p = home.root() / "nuevo.rar";
+    qbtest::writeFile(p, rartest::Rar5Builder()
+                             .fileCompressed("futuro.txt", "datos", 7 | (3 << 7)) // version 7, method 3
+                             .file("bien.txt", "bien")
+                             .bytes());
+    std::string why;
+    auto a = rartool::openArchive(p, "850", why);
+    ASSERT_TRUE(a) << why;
+    Collect c(*a);
+    rartool::walkData(*a, c);
+    ASSERT_EQ(c.damage.count("futuro.txt"), 1u);
+    EXPECT_TRUE(c.damage["futuro.txt"].starts_with(rartool::kNotSupported)) << c.damage["futuro.txt"];
+    EXPECT_EQ(c.bytes["bien.txt"], "bien");
+}
+
 } // namespace

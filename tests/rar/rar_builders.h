@@ -18,6 +18,12 @@ public:
         members_.push_back({name, data, false, {}});
         return *this;
     }
+    // A member whose header names another compression (version in bits 0-5, method in bits 7-9) over the
+    // same stored bytes: what a newer archiver's member looks like to this reader.
+    Rar5Builder& fileCompressed(const std::string& name, const std::string& data, std::uint64_t compression) {
+        members_.push_back({name, data, false, {}, compression});
+        return *this;
+    }
     // A symbolic link member pointing at target.
     Rar5Builder& symlink(const std::string& name, const std::string& target) {
         members_.push_back({name, {}, true, target});
@@ -42,8 +48,8 @@ public:
             h += vint(m.data.size());
             h += vint(m.link ? 0120777 : 0100644);
             h += le32(crc);
-            h += vint(0); // compression: version 0, stored
-            h += vint(1); // Unix
+            h += vint(m.compression); // version 0 and method 0 (stored) unless set
+            h += vint(1);             // Unix
             h += vint(m.name.size()) + m.name;
             h += extra;
             block(out, h, m.data);
@@ -57,6 +63,7 @@ private:
         std::string name, data;
         bool link;
         std::string target;
+        std::uint64_t compression = 0;
     };
     static std::string vint(std::uint64_t v) {
         std::string s;

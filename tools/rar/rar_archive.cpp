@@ -56,6 +56,8 @@ std::string entryPath(struct archive_entry* e) {
 
 } // namespace
 
+const std::string kNotSupported = "not readable on this system (";
+
 std::optional<Archive> openArchive(const fs::path& host, std::string_view codePage, std::string& why) {
     Archive ar;
     ar.scan = scanHeaders(host);
@@ -171,6 +173,9 @@ void walkData(const Archive& archive, MemberVisitor& visitor) {
                         break;
                     if (n < 0) {
                         damage = errorOf(a.get(), "the data cannot be read");
+                        // A method or version libarchive does not know is no damage of the archive.
+                        if (damage.find("nsupported") != std::string::npos)
+                            damage = kNotSupported + damage + ")";
                         break;
                     }
                     got += static_cast<std::uint64_t>(n);

@@ -41,6 +41,9 @@ struct Archive {
 std::optional<Archive> openArchive(const std::filesystem::path& host, std::string_view codePage,
                                    std::string& why);
 
+// How a member's damage text begins when the member uses a method or version the reader does not know.
+extern const std::string kNotSupported;
+
 // Receives the data of the members a walk reads.
 class MemberVisitor {
 public:

@@ -239,7 +239,11 @@ public:
         if (!damage.empty() || !writeError_.empty()) {
             pending_->discard();
             console_.line("FAILED");
-            fail(shown_ + (writeError_.empty() ? ": damaged (" + damage + ")" : ": " + writeError_) +
+            const bool unknown = damage.starts_with(kNotSupported);
+            fail(shown_ +
+                 (!writeError_.empty() ? ": " + writeError_
+                  : unknown            ? ": " + damage
+                                       : ": damaged (" + damage + ")") +
                  "; not extracted");
         } else {
             std::string why;
