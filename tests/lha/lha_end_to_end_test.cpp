@@ -466,6 +466,36 @@ TEST_F(LhaEndToEnd, NamesOfDosArchivesAndNamesWeStore) {
     EXPECT_EQ(qbtest::readFile(c / "VUELTA" / "canción.txt"), "canción de cuna\r\n");
 }
 
+TEST_F(LhaEndToEnd, DirectoryEntriesAreMadeByXAndSkippedByE) {
+    std::vector<std::uint8_t> archive;
+    auto add = [&](const lha::PackedMember& m) {
+        const auto b = lha::memberBytes(m);
+        archive.insert(archive.end(), b.begin(), b.end());
+    };
+    lha::PackedMember dir;
+    dir.fields.method = "-lhd-";
+    dir.fields.directory = "VACIA";
+    dir.fields.dosAttributes = 0x10;
+    add(dir);
+    lha::MemberFields f;
+    f.fileName = "A.TXT";
+    f.directory = "SUB";
+    const std::string text = "dentro de sub\r\n";
+    add(lha::packMember(std::vector<std::uint8_t>(text.begin(), text.end()), f, false));
+    archive.push_back(0);
+    qbtest::writeFile(c / "DIRS.LZH", std::string(archive.begin(), archive.end()));
+
+    const auto x = runDosLine(kLha + " x C:\\DIRS.LZH C:\\CONDIR\\");
+    ASSERT_EQ(x.outcome, 0) << x.console;
+    EXPECT_TRUE(fs::is_directory(c / "CONDIR" / "VACIA"));
+    EXPECT_EQ(qbtest::readFile(c / "CONDIR" / "SUB" / "A.TXT"), text);
+    const auto e = runDosLine(kLha + " e C:\\DIRS.LZH C:\\SINDIR\\");
+    ASSERT_EQ(e.outcome, 0) << e.console;
+    EXPECT_EQ(tree(c / "SINDIR"), (std::map<std::string, std::string>{{"A.TXT", text}}));
+    EXPECT_FALSE(fs::exists(c / "SINDIR" / "VACIA"));
+    EXPECT_EQ(hostLha("t '" + (c / "DIRS.LZH").string() + "'", home.root()), 0);
+}
+
 TEST_F(LhaEndToEnd, NoMemberIsWrittenOutsideTheTarget) {
     // An archive made by hand with members stored under "..\..", under an absolute directory and beside
     // them a plain one. liblhasa already drops such components; the extraction refuses what is left.
