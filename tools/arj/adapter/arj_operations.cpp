@@ -477,6 +477,10 @@ int addFiles(const Request& r, Environment& env) {
         if (entry.path().stem() == "work")
             made.push_back(entry.path());
     std::sort(made.begin(), made.end());
+    if (!fs::exists(work, ec)) {
+        console.error("arj made no archive; " + archiveName + " was left unchanged");
+        return standin::kExitFailure;
+    }
     for (const fs::path& m : made) {
         fs::path to = *archiveHost;
         if (m.extension() != ".arj") {
@@ -513,7 +517,7 @@ int addFiles(const Request& r, Environment& env) {
 // the target's descriptors (no symbolic link followed), asking before an existing file is replaced.
 void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const standin::ExtractTarget& target,
                     const Request& r, Environment& env, bool& always, standin::ExitStatus& status,
-                    const std::string& shownTarget) {
+                    const std::string& shownTarget, int& handled) {
     const int dupFd = ::dup(fromDir);
     DIR* d = dupFd >= 0 ? ::fdopendir(dupFd) : nullptr;
     if (d == nullptr) {
@@ -554,10 +558,11 @@ void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const sta
                 status.fail();
                 continue;
             }
-            moveIntoTarget(sub, parts, target, r, env, always, status, shownTarget);
+            moveIntoTarget(sub, parts, target, r, env, always, status, shownTarget, handled);
             ::close(sub);
             continue;
         }
+        ++handled;
         if (!S_ISREG(st.st_mode)) {
             env.console.error(shown + ": a link or special file in the archive; not extracted");
             status.fail();
@@ -656,8 +661,18 @@ int extractMembers(const Request& r, Environment& env) {
         return standin::kExitFailure;
     }
     bool always = r.overwrite;
-    moveIntoTarget(from, {}, *target, r, env, always, status, shownTarget);
+    int handled = 0;
+    moveIntoTarget(from, {}, *target, r, env, always, status, shownTarget, handled);
     ::close(from);
+    // arj reporting success without writing a single file of the chosen ones is a failure too.
+    const bool anyFile = std::any_of(members->begin(), members->end(), [&](std::size_t i) {
+        return a->archive.members[i].header.fileType == FileType::Binary ||
+               a->archive.members[i].header.fileType == FileType::Text;
+    });
+    if (anyFile && handled == 0 && status.ok()) {
+        console.error("arj extracted no file; nothing was extracted");
+        status.fail();
+    }
     return status.code;
 }
 
