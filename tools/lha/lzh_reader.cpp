@@ -29,11 +29,12 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 // liblhasa gives names stored in capitals by DOS programs in lower case. The stored bytes are the real
 // name: where they differ from liblhasa's name only in case, they are taken back from the header (level 0
-// and 1: the name field; level 1 and 2: the name and directory extended headers).
+// and 1: the name field; levels 1 to 3: the name and directory extended headers).
 void restoreCase(const std::vector<std::uint8_t>& hdr, MemberInfo& info) {
     std::string name;
     std::string dir;
     std::size_t ext = 0;
+    std::size_t width = 2; // bytes of an extended header's size field: 4 in level 3
     const std::uint8_t level = info.headerLevel;
     if (level <= 1) {
         if (hdr.size() < 22 || hdr.size() < 22u + hdr[21])
@@ -44,19 +45,24 @@ void restoreCase(const std::vector<std::uint8_t>& hdr, MemberInfo& info) {
             ext = 0;
     } else if (level == 2) {
         ext = 24;
+    } else if (level == 3) {
+        ext = 28;
+        width = 4;
     } else {
         return;
     }
-    while (ext != 0 && ext + 2 <= hdr.size()) {
-        const std::size_t size = hdr[ext] | (std::size_t{hdr[ext + 1]} << 8);
-        if (size < 3 || ext + 2 + size > hdr.size())
+    while (ext != 0 && ext + width <= hdr.size()) {
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            size |= std::size_t{hdr[ext + i]} << (8 * i);
+        if (size < 1 + width || size > hdr.size() || ext + width + size > hdr.size())
             break;
-        const std::uint8_t type = hdr[ext + 2];
-        const char* data = reinterpret_cast<const char*>(hdr.data()) + ext + 3;
+        const std::uint8_t type = hdr[ext + width];
+        const char* data = reinterpret_cast<const char*>(hdr.data()) + ext + width + 1;
         if (type == 0x01)
-            name.assign(data, size - 3);
+            name.assign(data, size - 1 - width);
         else if (type == 0x02)
-            dir.assign(data, size - 3);
+            dir.assign(data, size - 1 - width);
         ext += size;
     }
     for (char& c : name)
