@@ -67,8 +67,7 @@ struct Tally {
     std::uint64_t bytes = 0;
 };
 
-// Counts the regular files below dir; links and special files are removed, they would not go into the
-// new archive as what they are.
+// Counts the regular files below dir (the unpackers leave links and special files out).
 Tally tally(const fs::path& dir) {
     Tally t;
     std::error_code ec;

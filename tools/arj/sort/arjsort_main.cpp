@@ -20,8 +20,16 @@ const std::vector<std::string> kUsage = {
 
 int main(int argc, char** argv) {
     standin::Console console("ARJSORT", std::cout, std::cerr, standin::consoleTextFromEnvironment());
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // The keys are one letter behind "/" or "-"; any longer word beginning with "/" is a host path.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.size() == 2 && a[0] == '/')
+            a[0] = '-';
+        args.push_back(a);
+    }
     standin::ParseSpec spec;
+    spec.slashStartsSwitch = false;
     for (const char* k : {"a", "c", "d", "e", "f", "o", "p", "s", "t", "r"})
         spec.switches.push_back({k});
     spec.listMarkers = "";
