@@ -194,6 +194,14 @@ TEST_F(ArjEndToEnd, ExistingFilesAreReplacedOnlyWithOverwriteAndLinksAreNotFollo
     EXPECT_EQ(keep.outcome, 0) << keep.console;
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), "mine");
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "uno.txt"), "uno\r\n");
+    // The question answered yes in the DOS box.
+    JobOptions typed;
+    typed.input = std::string(files.size(), 'y'); // every other file exists by now too
+    const auto asked = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj  C:\\DEST\\", typed);
+    EXPECT_EQ(asked.outcome, 0) << asked.console;
+    EXPECT_NE(asked.console.find("exists. Overwrite?"), std::string::npos) << asked.console;
+    EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), files[0].second);
+    qbtest::writeFile(c / "DEST" / "carta.txt", "mine");
     const auto over = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj -jo  C:\\DEST\\");
     EXPECT_EQ(over.outcome, 0) << over.console;
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), files[0].second);
@@ -403,6 +411,17 @@ TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     // And from the DOS world, into a target directory.
     const auto dosRun = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\");
     ASSERT_EQ(dosRun.outcome, 0) << dosRun.console;
+    EXPECT_EQ(tree(c / "SFX"), expected);
+    // Run again: each existing file is asked about; "n" keeps it, "y" replaces it.
+    qbtest::writeFile(c / "SFX" / "carta.txt", "mine");
+    JobOptions no, yes;
+    no.input = std::string(files.size(), 'n');
+    yes.input = std::string(files.size(), 'y');
+    const auto kept = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\", no);
+    EXPECT_EQ(kept.outcome, 0) << kept.console;
+    EXPECT_EQ(qbtest::readFile(c / "SFX" / "carta.txt"), "mine");
+    const auto replaced = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\", yes);
+    EXPECT_EQ(replaced.outcome, 0) << replaced.console;
     EXPECT_EQ(tree(c / "SFX"), expected);
 
     // The options window's "Crear archivo exe" and "Comentar archivo" on adding.
