@@ -265,6 +265,7 @@ TEST_F(VexSafety, RealNamesSurviveTheArchiverAndTheSelfExtractor) {
         {"Mixto.Txt", "mixto\r\n"},
         {"minus.txt", "minus\r\n"},
         {"CARTA.TXT", "carta\r\n"},
+        {"AÑOS.TXT", "años\r\n"},
         {"año.txt", "eñe\r\n"},
     };
     for (const auto& [name, bytes] : files)
@@ -287,6 +288,13 @@ TEST_F(VexSafety, RealNamesSurviveTheArchiverAndTheSelfExtractor) {
     };
     ASSERT_EQ(vex({"e", "C:\\W\\N.VEX", "C:\\W\\BYVEX\\"}).code, 0);
     EXPECT_EQ(tree(c / "W" / "BYVEX"), files);
+    // Names as Quillbox gives them back after cutting them from a listing: in lower case.
+    const VexRun one =
+        vex({"e", "C:\\W\\N.VEX", "C:\\W\\ONE\\", "mixto.txt", "a\xC3\xB1o.txt", "a\xC3\xB1os.txt"});
+    ASSERT_EQ(one.code, 0) << one.out;
+    EXPECT_EQ(tree(c / "W" / "ONE"),
+              (std::map<std::string, std::string>{
+                  {"Mixto.Txt", "mixto\r\n"}, {"año.txt", "eñe\r\n"}, {"AÑOS.TXT", "años\r\n"}}));
     fs::create_directories(c / "W" / "BYSFX");
     const pid_t pid = ::fork();
     if (pid == 0) {

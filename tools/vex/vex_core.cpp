@@ -338,16 +338,17 @@ std::vector<std::string> shownNames(const Archive& a, std::size_t column, bool w
 
 namespace {
 
-bool memberMatches(const Member& m, const std::string& pattern) {
+// exactCase: a real name is matched exactly (only a wildcard pattern matches it without regard to case),
+// so "a.txt" and "A.TXT" of one archive can each be named; a name that matches nothing so is tried again
+// without regard to case (Quillbox gives back the names it cut from a listing in lower case).
+bool memberMatches(const Member& m, const std::string& pattern, bool exactCase) {
     const bool whole = pattern.find('\\') != std::string::npos;
     if (dos::wildcardMatch(pattern, whole ? m.path + m.name : m.name))
         return true;
     if (m.longName.empty())
         return false;
     const std::string real = whole ? m.path + m.longName : m.longName;
-    // A real name is matched exactly; only a wildcard pattern matches it without regard to case, so
-    // "a.txt" and "A.TXT" of one archive can each be named.
-    return standin::hasWildcard(pattern) ? dos::wildcardMatch(pattern, real) : pattern == real;
+    return standin::hasWildcard(pattern) || !exactCase ? dos::wildcardMatch(pattern, real) : pattern == real;
 }
 
 } // namespace
@@ -363,14 +364,18 @@ std::vector<std::size_t> selectMembers(const Archive& a, const std::vector<std::
     std::vector<bool> taken(a.members.size(), false);
     for (const std::string& n : names) {
         bool any = false;
-        for (std::size_t i = 0; i < a.members.size(); ++i) {
-            if (memberMatches(a.members[i], n)) {
-                any = true;
-                if (!taken[i]) {
-                    taken[i] = true;
-                    out.push_back(i);
+        for (const bool exactCase : {true, false}) {
+            for (std::size_t i = 0; i < a.members.size(); ++i) {
+                if (memberMatches(a.members[i], n, exactCase)) {
+                    any = true;
+                    if (!taken[i]) {
+                        taken[i] = true;
+                        out.push_back(i);
+                    }
                 }
             }
+            if (any)
+                break;
         }
         if (!any) {
             fail(s, "no member matches " + n);
