@@ -390,4 +390,28 @@ TEST_F(VexSafety, HelpAndVersionAndHostPaths) {
     EXPECT_FALSE(fs::exists(c / "h.vex"));
 }
 
+// A member that is a host program under a DOS program's name (.EXE, .COM, .BAT) comes out executable, so
+// the programs of a distribution run; a file that is replaced keeps its own permissions.
+TEST_F(VexSafety, ExtractedHostProgramsRunAndReplacedFilesKeepTheirModes) {
+    qbtest::writeFile(c / "W" / "SRC" / "RUN.BAT", "#!/bin/sh\necho hola\n");
+    qbtest::writeFile(c / "W" / "SRC" / "TEXTO.EXE", "only text\r\n");
+    qbtest::writeFile(c / "W" / "SRC" / "NOTA.TXT", "#!/bin/sh\n");
+    ASSERT_EQ(vex({"a", "C:\\W\\P.VEX", "C:\\W\\SRC\\*.*"}).code, 0);
+    const fs::path dest = c / "W" / "OUT";
+    fs::create_directories(dest);
+    qbtest::writeFile(dest / "NOTA.TXT", "old");
+    ASSERT_EQ(::chmod((dest / "NOTA.TXT").c_str(), 0640), 0);
+    const VexRun r = vex({"e", "/wa", "C:\\W\\P.VEX", "C:\\W\\OUT\\"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto mode = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((dest / name).c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    };
+    EXPECT_NE(mode("RUN.BAT") & S_IXUSR, 0u);
+    EXPECT_EQ(mode("TEXTO.EXE") & S_IXUSR, 0u);
+    EXPECT_EQ(mode("NOTA.TXT"), 0640u);
+    EXPECT_EQ(qbtest::readFile(dest / "NOTA.TXT"), "#!/bin/sh\n");
+}
+
 } // namespace
