@@ -90,9 +90,11 @@ protected:
         return lines ? *lines : std::vector<std::string>{};
     }
 
+    // The members' data are views into the bytes read, which the fixture keeps until the next read.
     vextool::ReadResult readArchive(const fs::path& p) {
         const std::string b = qbtest::readFile(p);
-        return vextool::parseArchive(std::vector<std::uint8_t>(b.begin(), b.end()));
+        archiveBytes.assign(b.begin(), b.end());
+        return vextool::parseArchive(archiveBytes);
     }
 
     // name -> bytes of every regular file below dir (relative host paths, "/" separated).
@@ -107,6 +109,7 @@ protected:
     qbtest::TempHome home;
     fs::path c;
     std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::uint8_t> archiveBytes;
 };
 
 TEST_F(VexEndToEnd, CompressWithListFileThenTheTestListingCutsToExactlyTheMemberNames) {
