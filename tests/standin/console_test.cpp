@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +62,33 @@ TEST(StandinConsole, OneAnswerTakesOneKeySoTheNextQuestionGetsTheNext) {
     EXPECT_FALSE(console.askYesNo("A?", fd));
     EXPECT_TRUE(console.askYesNo("B?", fd));
     ::close(fd);
+}
+
+TEST(StandinConsole, AKeyFromATerminalIsReadWithoutWaitingForTheLineEnd) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    // One key and no line end: only a read in raw mode returns it. The child reads, so a read that waits
+    // for the line end is ended by its alarm instead of holding the test.
+    ASSERT_EQ(::write(master, "y", 1), 1);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(10);
+        const int key = standin::readKey(slave);
+        termios after{};
+        const bool restored = ::tcgetattr(slave, &after) == 0 && after.c_lflag == before.c_lflag;
+        ::_exit(key == 'y' && restored ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read waited for a line end";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+        << "wrong key, or the terminal's mode not restored";
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(StandinConsole, HelpVersionAndRefusals) {
