@@ -384,6 +384,13 @@ TEST_F(ArjEndToEnd, RearjConvertsZipAndVexIntoArjWithTheSameContents) {
                                                   {"numeros.txt", files[1].second},
                                                   {"datos.bin", files[3].second}}));
 
+    // An .arj source is repacked in place with the configured switches.
+    ASSERT_EQ(runDosLine(kArj + " a C:\\PLANO.ARJ -va  -e1  !" + kList).outcome, 0);
+    const auto repack = runDosLine(kRearj + " C:\\PLANO.ARJ");
+    ASSERT_EQ(repack.outcome, 0) << repack.console;
+    EXPECT_TRUE(arjTestsSound(c / "PLANO.ARJ"));
+    EXPECT_EQ(arjExtracted(c / "PLANO.ARJ"), arjExtracted(c / "CARTAS.ARJ"));
+
     // An existing .arj of the same name is not replaced; a damaged source converts into nothing.
     const std::string before = qbtest::readFile(c / "DOCS.ARJ");
     EXPECT_EQ(runDosLine(kRearj + " C:\\DOCS.ZIP").outcome, 1);
