@@ -418,8 +418,10 @@ EmulatorResult runInEmulator(const dos::World& world, const std::string& program
         if (letter == 'Z' || world.drives().state(letter) != dos::DriveState::Ready)
             continue;
         const fs::path root = fs::absolute(*world.drives().root(letter));
-        if (root.string().find('"') != std::string::npos)
-            continue; // a name DOSBox's mount command cannot take
+        // A quote or a line end in the host path would end the mount command early and leave the rest
+        // of the name to be read as commands of the emulator's batch file: such a drive stays out.
+        if (root.string().find_first_of("\"\r\n") != std::string::npos)
+            continue;
         const std::string dir = world.currentDir(letter);
         std::string emulatorDir = "\\";
         if (dir != "\\")
@@ -462,7 +464,7 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
                       const EmulatorSettings& settings, int& stopSignal) {
     EmulatorResult result;
     PrivateDir dir;
-    if (dir.path().empty() || dir.path().string().find('"') != std::string::npos) {
+    if (dir.path().empty() || dir.path().string().find_first_of("\"\r\n") != std::string::npos) {
         result.message = "DOSBox could not be prepared: no temporary directory";
         return result;
     }

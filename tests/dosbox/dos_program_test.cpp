@@ -301,6 +301,22 @@ TEST_F(DosPrograms, CurrentDirectoryAmongLongNamesOfOneFamily) {
     EXPECT_EQ(written, 3); // and nowhere else
 }
 
+TEST_F(DosPrograms, HostPathsCannotAddCommandsToTheEmulatorsBatchFile) {
+    REQUIRE_EMULATOR();
+    install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
+    // H: is the home directory; a home whose name holds line ends is left unmounted
+    // instead of ending the mount command early and having the rest of its name run.
+    const fs::path oddHome = home.root() / "casa\necho inyectado > C:\\INY.TXT\nrem ";
+    fs::create_directories(oddHome);
+    const std::string savedHome = std::getenv("HOME");
+    setenv("HOME", oddHome.c_str(), 1);
+    const RunResult r = command({"/C", "c:\\dosprog\\writef"});
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "hola:\r\n");
+    EXPECT_FALSE(fs::exists(host("C:\\") / "INY.TXT"));
+}
+
 TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
     REQUIRE_EMULATOR();
     install("WAITKEY.COM", "C:\\DOSPROG\\WAITKEY.COM");
