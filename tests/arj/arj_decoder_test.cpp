@@ -114,6 +114,17 @@ TEST(ArjDecoder, DamagedDataIsReportedAndBounded) {
             EXPECT_EQ(b.result.status, arj::DecodeStatus::Ok);
             EXPECT_EQ(b.result.crc, read.archive->members.at(1).header.crc);
         }
+        // Data that ends early (the rest reads as zeros) stops as damaged instead of running on to the
+        // member's size.
+        std::string cut;
+        const auto r =
+            arj::decodeMember(clean, a.dataOffset, a.header.compressedSize / 4, a.header.originalSize,
+                              a.header.method, [&](const std::uint8_t* p, std::size_t n) {
+                                  cut.append(reinterpret_cast<const char*>(p), n);
+                                  return true;
+                              });
+        EXPECT_EQ(r.status, arj::DecodeStatus::Damaged);
+        EXPECT_LT(cut.size(), a.header.originalSize);
     }
 }
 

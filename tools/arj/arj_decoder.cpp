@@ -75,11 +75,19 @@ private:
             // Zero padding, a little at a time so a damaged member cannot make us allocate.
             got = 16;
             std::fill_n(buf_.begin(), got, std::uint8_t{0});
+            padding_ += got;
         }
         have_ = got;
     }
 
+public:
+    // True when the decoder has read well past the member's compressed bytes: a sound stream ends within
+    // the few bytes of the bit buffer, a damaged one would go on producing bytes from zeros.
+    bool overrun() const { return padding_ > 64; }
+
+private:
     const ByteSource& src_;
+    std::uint64_t padding_ = 0;
     std::uint64_t pos_;
     std::uint64_t left_;
     std::vector<std::uint8_t> buf_;
@@ -361,8 +369,12 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
     // stack.
     auto dec = std::make_unique<Method1Decoder>(in);
     while (out.produced() < total) {
-        if (out.full() && !out.flush(false))
-            return DecodeStatus::SinkFailed;
+        if (out.full()) {
+            if (in.overrun())
+                return DecodeStatus::Damaged;
+            if (!out.flush(false))
+                return DecodeStatus::SinkFailed;
+        }
         std::uint32_t c;
         if (!dec->decodeC(c))
             return DecodeStatus::Damaged;
@@ -378,6 +390,8 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
             return DecodeStatus::Damaged;
         out.copy(p, len);
     }
+    if (in.overrun())
+        return DecodeStatus::Damaged;
     return out.flush(true) ? DecodeStatus::Ok : DecodeStatus::SinkFailed;
 }
 
@@ -385,8 +399,12 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
 // unary prefix (at most 4 more bits over a start width of 9) plus the width's bits.
 DecodeStatus runMethod4(BitReader& in, Output& out, std::uint32_t total) {
     while (out.produced() < total) {
-        if (out.full() && !out.flush(false))
-            return DecodeStatus::SinkFailed;
+        if (out.full()) {
+            if (in.overrun())
+                return DecodeStatus::Damaged;
+            if (!out.flush(false))
+                return DecodeStatus::SinkFailed;
+        }
         std::uint32_t plus = 0, pwr = 1;
         int width = 0;
         for (; width < 7; ++width) {
@@ -415,6 +433,8 @@ DecodeStatus runMethod4(BitReader& in, Output& out, std::uint32_t total) {
             return DecodeStatus::Damaged;
         out.copy(p, len);
     }
+    if (in.overrun())
+        return DecodeStatus::Damaged;
     return out.flush(true) ? DecodeStatus::Ok : DecodeStatus::SinkFailed;
 }
 
