@@ -5,9 +5,37 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <iostream>
 
+namespace {
+
+// --help and --version are answered before Qt starts, so they work without a display.
+bool answeredWithoutWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << "Usage: qbedit [FILE]\n\n"
+                         "The text editor of Quillbox's DOS world (NOTEPAD.EXE and EDIT.COM there).\n"
+                         "FILE is a DOS path (C:\\DOCS\\CARTA.TXT); a relative one is taken from the\n"
+                         "directory qbedit was started in. Files are read and written in Windows-1252\n"
+                         "with CR LF line ends.\n\n"
+                         "  --help     show this text\n"
+                         "  --version  show the version\n";
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "qbedit " QB_VERSION "\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (answeredWithoutWindow(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qbedit"));
 
