@@ -572,12 +572,21 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
             if (n > 0 && (fds[0].revents & POLLIN))
                 break;
         }
+        if (timedOut || stopSignal) {
+            // Asked to quit, DOSBox closes the program's files, so what it printed before it hung
+            // (often the question it waits on) reaches the console; one that does not quit within
+            // a few seconds is killed.
+            ::kill(pid, SIGTERM);
+            pollfd ended{pidFd, POLLIN, 0};
+            while (::poll(&ended, 1, 3000) < 0 && errno == EINTR) {
+            }
+            if (!(ended.revents & POLLIN))
+                ::kill(pid, SIGKILL);
+        }
         ::close(pidFd);
     }
     if (watch >= 0)
         ::close(watch);
-    if (timedOut || stopSignal)
-        ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

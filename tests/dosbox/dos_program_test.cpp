@@ -328,6 +328,8 @@ TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
     EXPECT_NE(r.err.find("C:\\DOSPROG\\WAITKEY.COM was stopped: it had not ended after 2 seconds"),
               std::string::npos)
         << r.err;
+    // What it printed before it hung (the question it waits on) is not lost with it.
+    EXPECT_EQ(r.out, "Pulse una tecla\r\n");
     EXPECT_FALSE(privateDirsLeft());
 }
 
@@ -370,6 +372,7 @@ TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
     const std::string err = job.readAllStandardError().toStdString();
     EXPECT_EQ(job.exitCode(), 0) << err;
     EXPECT_EQ(err, "C:\\DOSPROG\\WAITKEY.COM runs in the DOSBox window\r\n");
+    EXPECT_EQ(job.readAllStandardOutput().toStdString(), ""); // the question was in the window
 }
 
 TEST_F(DosPrograms, EmulatorFailuresAndDamagedProgramsFailWithAMessage) {
