@@ -9,7 +9,8 @@
 //   ...
 //
 // A line beginning with ".topic" starts a topic (context number, then its title); ".keywords" lists
-// the topic's keywords separated by ";". Lines before the first topic are ignored.
+// the topic's keywords separated by ";". Lines before the first topic are ignored. In a topic's text,
+// "{#1010 Comprimir archivos}" is a reference to topic 1010 that the viewer shows as a link.
 #include <QList>
 #include <QString>
 #include <QStringList>

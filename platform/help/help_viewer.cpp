@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -23,10 +25,19 @@ const char* kHelpOnHelpText =
     "En cualquier ventana de Quillbox, la tecla F1 abre la ayuda del tema de esa ventana; en un menú "
     "abierto, la del comando resaltado.";
 
+// A reference to another topic, "{#1010 Comprimir archivos}", becomes a link to it ("topic:1010").
+QString withTopicLinks(const QString& escaped) {
+    static const QRegularExpression ref(QStringLiteral("\\{#(\\d+) ([^}]+)\\}"));
+    QString out = escaped;
+    out.replace(ref, QStringLiteral("<a href=\"topic:\\1\">\\2</a>"));
+    return out;
+}
+
 QString html(const QString& title, const QString& body) {
     QString out = QStringLiteral("<h3>") + title.toHtmlEscaped() + QStringLiteral("</h3>");
     for (const QString& para : body.split(QStringLiteral("\n\n")))
-        out += QStringLiteral("<p>") + para.toHtmlEscaped().replace('\n', QStringLiteral("<br>")) +
+        out += QStringLiteral("<p>") +
+               withTopicLinks(para.toHtmlEscaped()).replace('\n', QStringLiteral("<br>")) +
                QStringLiteral("</p>");
     return out;
 }
@@ -47,6 +58,14 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     buttons->addStretch(1);
     layout->addLayout(buttons);
     text_ = new QTextBrowser(this);
+    // Links between topics open the topic in this viewer; nothing else is followed.
+    text_->setOpenLinks(false);
+    connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        bool ok = false;
+        const int context = url.path().toInt(&ok);
+        if (url.scheme() == QLatin1String("topic") && ok)
+            showTopic(context);
+    });
     layout->addWidget(text_, 1);
     resize(520, 420);
     backButton_->setEnabled(false);

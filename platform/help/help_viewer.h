@@ -47,6 +47,8 @@ public:
     int shownContext() const { return shownContext_; }
     QString shownTitle() const { return shownTitle_; }
     QString shownText() const;
+    // The viewer's text widget (its links are the topic references of the shown topic).
+    QTextBrowser* textView() const { return text_; }
 
 private:
     void showText(const QString& title, const QString& body);
