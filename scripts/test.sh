@@ -18,6 +18,9 @@ echo "== build and test"
 "$top/scripts/build.sh" build -DQB_WERROR=ON -DQB_BUILD_BENCH=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
+echo "== Debian package"
+(cd "$top/build" && cpack -G DEB)
+
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$top/scripts/build.sh" build-asan -DQB_WERROR=ON -DQB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
