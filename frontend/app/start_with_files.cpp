@@ -26,6 +26,8 @@ bool showFilesInWindow(WinJob& w, const std::vector<DosLocation>& files) {
         for (const DosLocation& f : files)
             paths.append(QString::fromStdString(f.fullPath).toLower());
         w.applyCollection(paths, QStringLiteral("*.*"));
+        // The compress window takes the selected entries of the list while it has a current one.
+        w.List3->selectAllEntries();
         return true;
     }
     const QString dir = QString::fromStdString(files.front().dir);
