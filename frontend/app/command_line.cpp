@@ -54,23 +54,21 @@ CommandLineRequest parseCommandLine(const QStringList& args) {
         r.mode = *action;
         return r;
     }
-    if (r.files.size() > 1)
-        return fail(
-            QStringLiteral("only one file can be opened; use --compress or --extract-here for several"));
     r.mode = r.files.isEmpty() ? Mode::Window : Mode::OpenFile;
     return r;
 }
 
 QString commandLineHelpText() {
     return QStringLiteral(
-        "Usage: quillbox [FILE]\n"
+        "Usage: quillbox [FILE...]\n"
         "       quillbox --extract-here [--quiet] ARCHIVE...\n"
         "       quillbox --compress FILE...\n"
         "\n"
         "Quillbox, the desktop manager of the DOS archive programs (Arj, Lha, Vex, Pkzip,\n"
         "Pkunzip, Rar). Without arguments it opens its main window.\n"
         "\n"
-        "  FILE                 open the main window in FILE's directory with FILE selected\n"
+        "  FILE...              open the main window in the first FILE's directory with the\n"
+        "                       files selected\n"
         "  --extract-here ARCHIVE...\n"
         "                       extract each archive beside it: into a folder named after\n"
         "                       the archive, or straight beside it when the archive holds a\n"

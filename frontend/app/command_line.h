@@ -3,7 +3,8 @@
 // a shell passes, read into one request before any window exists.
 //
 //   quillbox                       the main window
-//   quillbox FILE                  the main window in FILE's directory with FILE selected
+//   quillbox FILE...               the main window in the first FILE's directory with the files
+//                                  selected (what "Abrir con Quillbox" of a file manager passes)
 //   quillbox --extract-here FILE.. each archive into a folder beside it
 //   quillbox --compress FILE...    the compress window with those files
 //   quillbox --help | --version

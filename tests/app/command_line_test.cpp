@@ -32,11 +32,12 @@ TEST(CommandLine, ModesFilesAndErrors) {
         {{"--compress", "--", "--help"}, Mode::Compress, {"--help"}},
         {{"x", "--help"}, Mode::Help, {}},
         {{"--version"}, Mode::Version, {}},
-        // Errors: an unknown option, an action without files, two actions, two files to open, "".
+        // Several files to open, as a file manager passes them.
+        {{"a.zip", "b.zip"}, Mode::OpenFile, {"a.zip", "b.zip"}},
+        // Errors: an unknown option, an action without files, two actions, "".
         {{"--extraer"}, Mode::Error, {}},
         {{"--extract-here"}, Mode::Error, {}},
         {{"--compress", "a", "--extract-here", "b"}, Mode::Error, {}},
-        {{"a.zip", "b.zip"}, Mode::Error, {}},
         {{"--compress", ""}, Mode::Error, {}},
     };
     for (const Case& c : cases) {
