@@ -71,6 +71,7 @@ struct QuillboxState {
 
     // --- Run time -------------------------------------------------------------------------------------
     bool jobRunning = false; // a job is in progress (JobLock): one job at a time
+    int jobsStarted = 0;     // jobs started so far: the main window re-reads its browser after one
 
     // True when dirListSetting reads as "on" (numeric value -1).
     bool dirListOn() const;

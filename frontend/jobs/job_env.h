@@ -24,6 +24,8 @@ struct JobEnv {
     dos::World& world;
     StatusSink showStatus;   // may be empty: status texts are then dropped
     TaskRunner runTask = {}; // empty: qb::runAndWait(world, commandLine, showMode)
+    // The DOS box stays open after the task even when it succeeded (the user asked to see the output).
+    bool keepConsoleOpen = false;
 };
 
 // Every batch file is started with show mode 1 (normal window: the DOS box shows its output).

@@ -18,7 +18,9 @@ namespace {
 bool startTask(JobEnv& env, const QString& commandLine, int showMode) {
     if (env.runTask)
         return env.runTask(commandLine, showMode);
-    return runAndWait(env.world, commandLine, showMode);
+    TaskOptions options;
+    options.keepConsoleOpen = env.keepConsoleOpen;
+    return runAndWait(env.world, commandLine, showMode, options);
 }
 
 void status(JobEnv& env, const QString& text) {
@@ -26,20 +28,12 @@ void status(JobEnv& env, const QString& text) {
         env.showStatus(text);
 }
 
-// After a task the directory of the program's drive is the program directory again; the current drive
-// stays as it is.
-void returnToProgramDir(JobEnv& env) {
-    QString dir = env.state.appDir;
-    if (dir.endsWith(u'\\') && dir.size() > 3)
-        dir.chop(1);
-    env.world.changeDir(dir.toStdString());
-}
-
 } // namespace
 
 JobLock::JobLock(QuillboxState& s) : s_(s) {
     if (!s_.jobRunning) {
         s_.jobRunning = true;
+        ++s_.jobsStarted;
         owns_ = true;
     }
 }
@@ -81,7 +75,6 @@ JobResult runJob(JobEnv& env, const QString& command, const QString& failureText
     removeWorkFile(env.world, s.fileErrorErr);
     // A batch file that could not be written is not run: whatever is left under its name is not this job.
     const bool started = written && startTask(env, s.fileBatch, kJobShowMode);
-    returnToProgramDir(env);
     const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Message);
     const bool ok = written && started && outcome.succeeded;
     showJobResultMessage(ok);
@@ -107,7 +100,6 @@ ListingResult runListingJob(JobEnv& env, const QString& listingCommand, ListingK
     // writes none (Pkunzip writes its list file itself, with no redirection that would truncate it).
     removeWorkFile(env.world, s.fileArchivosLst);
     result.started = written && startTask(env, s.fileBatch, kJobShowMode);
-    returnToProgramDir(env);
     const JobOutcome outcome = takeJobOutcome(s, env.world, OutcomeForm::Marker);
     if (result.started)
         result.marker = outcome.marker;

@@ -197,11 +197,13 @@ void WinJob::buildToolbars() {
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { driveChanged(); });
     connect(Usar, &QComboBox::currentIndexChanged, this,
             [this](int) { state_.compressorName = Usar->currentText(); });
-    // Enter in the quick-search box runs the search and goes no further.
-    onEnterKey(txtsearch->lineEdit(), [this] {
-        quickSearch();
-        return true;
-    });
+    // Enter in the quick-search box runs the search and goes no further. The keyboard focus is on
+    // the combo box (its line edit is the focus proxy's inside), so the filter sits on both.
+    for (QWidget* box : {static_cast<QWidget*>(txtsearch), static_cast<QWidget*>(txtsearch->lineEdit())})
+        onEnterKey(box, [this] {
+            quickSearch();
+            return true;
+        });
 }
 
 void WinJob::buildCentral() {
@@ -529,6 +531,20 @@ void WinJob::rereadDrive() {
     refreshFileList();
 }
 
+void WinJob::afterJobs() {
+    // A job may have added, moved or deleted files and directories: the tree and the list are read
+    // again, in the directory the user was browsing.
+    File1->refresh();
+    quietDir_ = true;
+    Dir1->refresh();
+    quietDir_ = false;
+    refreshFileList();
+    if (!QApplication::activeModalWidget()) {
+        raise();
+        activateWindow();
+    }
+}
+
 void WinJob::resetSearch() {
     txtsearch->setEditText(kAllFiles);
     File1->setPattern(kAllFiles);
@@ -611,7 +627,10 @@ void WinJob::runCommand(Command c) {
         state_.compressMode = true;
     else if (c == Command::Move)
         state_.compressMode = false;
+    const int jobsBefore = state_.jobsStarted;
     registry_.run(c, *this);
+    if (state_.jobsStarted != jobsBefore && !exiting_)
+        afterJobs();
     // A command may have changed the directory-list setting; the check mark always shows it.
     if (QAction* a = menuAction(Menu::Opcion, 2))
         a->setChecked(state_.dirListOn());

@@ -164,6 +164,8 @@ private:
     void attachHostedHints();
     void dirPathChanged();
     void showEmptyList();
+    // After a command that ran jobs: the browser re-read in its directory, the window active again.
+    void afterJobs();
     std::filesystem::path helpHostPath() const;
     void pollLockKeys();
 

@@ -2,7 +2,9 @@
 
 #include "platform/dos/cp1252.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -13,8 +15,9 @@
 
 namespace qb {
 
-DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
+DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
     view_ = new QPlainTextEdit(this);
     view_->setReadOnly(true);
     view_->setUndoRedoEnabled(false);
@@ -23,6 +26,8 @@ DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Wind
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: #c0c0c0; }"));
     view_->installEventFilter(this);
+    // The keyboard focus of the box is always its text, whose filter passes the keys on.
+    setFocusProxy(view_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -115,22 +120,69 @@ QString DosBox::keptText() {
     return view_->toPlainText();
 }
 
+QWidget* DosBox::ownerFor(QWidget* parent) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent ? parent : QApplication::activeWindow();
+}
+
+void DosBox::openConsole() {
+    if (QWidget* owner = parentWidget())
+        move(owner->frameGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    view_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void DosBox::showEnd(const QString& lastLine) {
+    flush();
+    queueText((column_ > 0 ? QStringLiteral("\n") : QString()) + lastLine + QLatin1Char('\n'));
+    flush();
+    emit waitingForUser();
+}
+
+void DosBox::waitUntilClosed() {
+    if (!isVisible())
+        return;
+    QEventLoop loop;
+    connect(this, &DosBox::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void DosBox::typeText(const QString& text) {
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QString());
-    queueText(shown);
-    QString sent = shown;
+    QString sent = text;
+    // Enter is a carriage return at a terminal, as at a DOS console.
+    sent.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     emit input(QByteArray::fromStdString(dos::utf8ToCp1252Lossy(sent.toStdString())));
 }
 
 bool DosBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            typeText(QStringLiteral("\n"));
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!running_) {
+            // After the task Enter and Esc close the box; other keys only scroll and select.
+            if (enter || key->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            return false;
+        }
+        if (enter) {
+            typeText(QStringLiteral("\r"));
             return true;
         }
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+        if (key->key() == Qt::Key_Backspace) {
+            emit input(QByteArray(1, '\x7f'));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            emit input(QByteArray(1, '\x1b'));
+            return true;
+        }
+        // Printable keys and control keys (Ctrl-Z ends a typed text) go to the task as typed.
+        if (!key->text().isEmpty() && (key->text().at(0).isPrint() || key->text().at(0).unicode() < 0x20)) {
             typeText(key->text());
             return true;
         }
@@ -139,10 +191,12 @@ bool DosBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DosBox::closeEvent(QCloseEvent* event) {
-    if (running_)
+    if (running_) {
         event->ignore();
-    else
+    } else {
         event->accept();
+        emit closed();
+    }
 }
 
 void DosBox::forwardInput(std::function<void(const QByteArray&)> sink) {
@@ -151,7 +205,7 @@ void DosBox::forwardInput(std::function<void(const QByteArray&)> sink) {
 
 TaskConsoleFactory installDosBox() {
     return setTaskConsoleFactory([](QWidget* parent) -> std::unique_ptr<TaskConsole> {
-        return std::make_unique<DosBox>(QStringLiteral("Quillbox - DOS"), parent);
+        return std::make_unique<DosBox>(QStringLiteral("Quillbox - DOS"), DosBox::ownerFor(parent));
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The DOS box: a plain console window that shows a batch task's output as it comes and passes the keys
-// typed into it to the task's input. Output is shown in chunks and only its recent part is kept, so a
+// typed into it to the task's input, each key as it is typed (the task's terminal echoes what it
+// reads, not the box). It opens over the window that started the job and is modal while it is open, so
+// the keyboard belongs to the task. Output is shown in chunks and only its recent part is kept, so a
 // task that writes megabytes does not slow the program down.
 #include "platform/task/task_console.h"
 
@@ -24,22 +26,33 @@ public:
 
     explicit DosBox(const QString& title, QWidget* parent = nullptr);
 
+    // The window a console opened now belongs over: the modal window in front (the one that started
+    // the job), else parent, else the active window.
+    static QWidget* ownerFor(QWidget* parent);
+
     // --- TaskConsole ---------------------------------------------------------------------------------
     void appendOutput(const QByteArray& bytes) override;
     void flush() override;
     void setTaskRunning(bool running) override { running_ = running; }
     void forwardInput(std::function<void(const QByteArray&)> sink) override;
-    void openConsole() override { show(); }
+    void openConsole() override;
     void closeConsole() override { close(); }
+    void showEnd(const QString& lastLine) override;
+    void waitUntilClosed() override;
+
+    bool taskRunning() const { return running_; }
 
     // The text the box shows (after a flush).
     QString keptText();
     qint64 receivedBytes() const { return received_; }
-    // Sends text to the task as if it had been typed.
+    // Sends text to the task as if it had been typed (a line end is the Enter key).
     void typeText(const QString& text);
 
 signals:
     void input(const QByteArray& bytes);
+    // The task has ended and the box waits for the user to close it.
+    void waitingForUser();
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,8 +7,14 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
 #include <utility>
 
 namespace qb {
@@ -24,7 +30,79 @@ TaskConsoleFactory& consoleFactory() {
     return factory;
 }
 
+// The keyboard of a DOS box: a pseudo-terminal whose slave side is the task's standard input. Through a
+// terminal the programs see typed keys as at a console: one key in raw mode, a line with editing and
+// echo otherwise. The terminal is nobody's controlling terminal and generates no signals, so Ctrl-Z
+// and Ctrl-C are plain keys (Ctrl-Z ends a typed text on DOS). Echo comes back on the master side.
+class Keyboard {
+public:
+    static std::optional<Keyboard> open() {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0)
+            return std::nullopt;
+        Keyboard k;
+        k.master_ = master;
+        const char* name = (::grantpt(master) == 0 && ::unlockpt(master) == 0) ? ::ptsname(master) : nullptr;
+        if (name)
+            k.slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (k.slave_ < 0)
+            return std::nullopt;
+        termios t{};
+        if (::tcgetattr(k.slave_, &t) == 0) {
+            t.c_lflag &= static_cast<tcflag_t>(~ISIG);
+            t.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+            ::tcsetattr(k.slave_, TCSANOW, &t);
+        }
+        return k;
+    }
+    Keyboard() = default;
+    Keyboard(Keyboard&& o) noexcept
+        : master_(std::exchange(o.master_, -1)), slave_(std::exchange(o.slave_, -1)) {}
+    Keyboard& operator=(Keyboard&&) = delete;
+    ~Keyboard() {
+        closeSlave();
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    int master() const { return master_; }
+    int slave() const { return slave_; }
+    // The parent's copy of the slave side: closed once the task holds its own.
+    void closeSlave() {
+        if (slave_ >= 0)
+            ::close(std::exchange(slave_, -1));
+    }
+    void write(const QByteArray& bytes) const {
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(master_, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return; // the task has gone: its keys are dropped
+            p += n;
+            left -= n;
+        }
+    }
+    QByteArray readAvailable() const {
+        char buf[4096];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        return n > 0 ? QByteArray(buf, static_cast<qsizetype>(n)) : QByteArray();
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
 } // namespace
+
+QString taskEndLine(bool crashed, int errorlevel) {
+    const QString how = crashed ? QStringLiteral("el programa se interrumpió")
+                                : QStringLiteral("nivel de error %1").arg(errorlevel);
+    return QStringLiteral("*** Fin del trabajo (%1). Pulse Intro o Esc para cerrar esta ventana. ***")
+        .arg(how);
+}
 
 TaskConsoleFactory setTaskConsoleFactory(TaskConsoleFactory factory) {
     return std::exchange(consoleFactory(), std::move(factory));
@@ -74,17 +152,34 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     process.setProcessEnvironment(env);
 
     std::unique_ptr<TaskConsole> box;
-    if (file->isBatch && showMode == 1 && consoleFactory())
-        box = consoleFactory()(options.parent);
-    // The output connection lives no longer than the console (declared after it, destroyed before it).
+    std::optional<Keyboard> keyboard;
+    if (file->isBatch && showMode == 1 && consoleFactory()) {
+        if (auto k = Keyboard::open())
+            keyboard.emplace(std::move(*k));
+        if (keyboard)
+            box = consoleFactory()(options.parent);
+    }
+    // The output connections live no longer than the console (declared after it, destroyed before it).
     QObject outputReceiver;
+    std::unique_ptr<QSocketNotifier> echo;
     if (box) {
         process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &outputReceiver,
                          [&process, b = box.get()] { b->appendOutput(process.readAllStandardOutput()); });
-        box->forwardInput([&process](const QByteArray& bytes) {
+        const int slave = keyboard->slave();
+        process.setChildProcessModifier([slave] { ::dup2(slave, 0); });
+        echo = std::make_unique<QSocketNotifier>(keyboard->master(), QSocketNotifier::Read);
+        QObject::connect(echo.get(), &QSocketNotifier::activated, &outputReceiver,
+                         [&keyboard, &echo, b = box.get()] {
+                             const QByteArray bytes = keyboard->readAvailable();
+                             if (bytes.isEmpty())
+                                 echo->setEnabled(false); // the task closed its side
+                             else
+                                 b->appendOutput(bytes);
+                         });
+        box->forwardInput([&process, &keyboard](const QByteArray& bytes) {
             if (process.state() != QProcess::NotRunning)
-                process.write(bytes);
+                keyboard->write(bytes);
         });
     } else if (file->isBatch) {
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -108,6 +203,8 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     process.start();
+    if (keyboard)
+        keyboard->closeSlave();
     if (!failedToStart && box) {
         box->setTaskRunning(true);
         box->openConsole();
@@ -117,12 +214,21 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     if (!failedToStart && process.state() != QProcess::NotRunning)
         loop.exec();
     if (box) {
+        echo.reset();
         box->appendOutput(process.readAllStandardOutput());
         box->flush();
         box->setTaskRunning(false);
+        const bool crashed = failedToStart || process.exitStatus() != QProcess::NormalExit;
+        const int errorlevel = crashed ? -1 : process.exitCode();
+        const bool keepOpen = crashed || errorlevel != 0 || options.keepConsoleOpen;
+        if (keepOpen)
+            box->showEnd(taskEndLine(crashed, errorlevel));
         if (options.onDosBoxClosing)
             options.onDosBoxClosing(*box);
-        box->closeConsole();
+        if (keepOpen)
+            box->waitUntilClosed();
+        else
+            box->closeConsole();
     }
     return !failedToStart;
 }

@@ -4,6 +4,7 @@
 // program installs the DOS box (dos_box.h) as the console. Without an installed console such a task
 // runs hidden, as the other show modes do.
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -26,9 +27,14 @@ public:
     virtual void forwardInput(std::function<void(const QByteArray&)> sink) = 0;
     virtual void openConsole() = 0;
     virtual void closeConsole() = 0;
+    // After the task: the closing line (how the task ended), shown below the output.
+    virtual void showEnd(const QString& lastLine) = 0;
+    // Returns once the console has been closed (at once when it is closed already), so its output can
+    // be read before the program goes on.
+    virtual void waitUntilClosed() = 0;
 };
 
-// Makes the console of a show-mode-1 batch task, a child of parent (nullptr: a window of its own).
+// Makes the console of a show-mode-1 batch task over parent (nullptr: over the window that is active).
 using TaskConsoleFactory = std::function<std::unique_ptr<TaskConsole>(QWidget* parent)>;
 
 // Sets the console every later show-mode-1 batch task opens; returns the one set before (empty: none).

@@ -134,9 +134,9 @@ TEST_F(ExtractCommand, ArjExtractsEveryMemberWithoutAClick) {
         EXPECT_EQ(d->List2->listIndex(), -1);
         EXPECT_FALSE(exists(state.fileArchivosLst)); // the window took the listing
         EXPECT_FALSE(exists(state.fileBatch));       // the extract listing deletes its batch file
-        // The listing job left the program directory current on the program's drive.
-        EXPECT_EQ(d->Dir1->path(), QStringLiteral("c:\\quillbox"));
-        EXPECT_EQ(d->txthacia->text(), QStringLiteral("c:\\quillbox\\"));
+        // The listing job left the browsed directory current: the window proposes it.
+        EXPECT_EQ(d->Dir1->path(), QStringLiteral("c:\\docs"));
+        EXPECT_EQ(d->txthacia->text(), QStringLiteral("c:\\docs\\"));
         EXPECT_TRUE(d->todos->isChecked());
         EXPECT_FALSE(d->List2->isEnabled());
         EXPECT_TRUE(d->Mantener->isEnabled());
@@ -466,7 +466,7 @@ TEST_F(ExtractCommand, DestinationListWithAndWithoutItsFile) {
             EXPECT_TRUE(d->Posibles->isEnabled());
             EXPECT_EQ(d->Posibles->count(), 0);
             EXPECT_EQ(d->Posibles->currentIndex(), -1);
-            EXPECT_EQ(d->txthacia->text(), QStringLiteral("c:\\quillbox\\"));
+            EXPECT_EQ(d->txthacia->text(), QStringLiteral("c:\\docs\\"));
             d->btn[1]->click();
         }
     });

@@ -10,12 +10,14 @@
 #include "frontend/ui/widgets/list_box.h"
 #include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
+#include "platform/task/dos_box.h"
 #include "temp_home.h"
 #include "tests/extract/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -172,6 +174,61 @@ TEST_F(MainWindowExtract, MarkedMembersOverwriteAnOlderCopy) {
     EXPECT_TRUE(extracted("DATOS.BIN") == files.at("DATOS.BIN"));
     EXPECT_FALSE(fs::exists(home.driveC() / "SALIDA" / "INFORME.TXT"));
     EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / "files.txt"));
+}
+
+// The archiver asks before it overwrites a file: the DOS box opens over the extract window that
+// started the job, modal and with the keyboard, and one typed key answers, once.
+TEST_F(MainWindowExtract, TheArchiversQuestionIsAnsweredByOneKeyInTheDosBoxOverTheExtractWindow) {
+    const qb::TaskConsoleFactory before = qb::installDosBox();
+    qbtest::writeFile(home.driveC() / "SALIDA" / "HOLA.TXT", "version vieja\r\n");
+    win->List1->setSelected(0, true);
+    QPointer<qb::fdescomprimir> extractWindow;
+    QString shown;
+    bool onTop = false;
+    bool modal = false;
+    bool keyboard = false;
+    // The listing job before the window shows its DOS box too; it closes by itself.
+    script.then([](QWidget* w) { EXPECT_NE(qobject_cast<qb::DosBox*>(w), nullptr); });
+    script.then([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fdescomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        extractWindow = d;
+        ASSERT_FALSE(d->Sobre->isChecked());
+        d->txthacia->setText(QStringLiteral("c:\\salida"));
+        // Clicked once this action has returned, so the script sees the DOS box the job opens.
+        QTimer::singleShot(0, d->btn[0], &QPushButton::click);
+    });
+    script.then([&](QWidget* w) {
+        auto* box = qobject_cast<qb::DosBox*>(w);
+        ASSERT_NE(box, nullptr);
+        onTop = extractWindow && box->parentWidget() == extractWindow.data();
+        modal = box->isModal() && QApplication::activeModalWidget() == box;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return box->keptText().contains(QStringLiteral("[Y/N]")); }, 20000));
+        keyboard = QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+        // What the box shows when the task has ended; a box kept open after a failure is closed with
+        // Enter, as its user would.
+        QObject::connect(box, &qb::DosBox::closed, box, [&shown, box] { shown = box->keptText(); });
+        QObject::connect(box, &qb::DosBox::waitingForUser, box, [] {
+            QTimer::singleShot(0, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+    });
+    win->runCommand(qb::Command::Extract);
+    qb::setTaskConsoleFactory(before);
+
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(keyboard);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Overwrite it? [Y/N] n\n"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("nn"))) << shown.toStdString();
+    EXPECT_EQ(extracted("HOLA.TXT"), "version vieja\r\n");
+    EXPECT_TRUE(extracted("DATOS.BIN") == files.at("DATOS.BIN"));
+    // The extract window's target box got none of the keys.
+    if (extractWindow) {
+        EXPECT_EQ(extractWindow->txthacia->text(), QStringLiteral("c:\\salida"));
+    }
 }
 
 } // namespace

@@ -26,11 +26,21 @@ const QString kFailure = QStringLiteral("Ha ocurrido un error en la acción real
 const QString kSuccess = QStringLiteral("Exito en la acción realizada");
 const QString kRefusal = QStringLiteral("Ya hay una acción en curso. Espere a que termine.");
 
+// The DOS box as the console, closed as its user would close it when it stays open after a task.
+void installClosingDosBox() {
+    qb::setTaskConsoleFactory([](QWidget* parent) -> std::unique_ptr<qb::TaskConsole> {
+        auto box = std::make_unique<qb::DosBox>(QStringLiteral("Quillbox - DOS"), parent);
+        QObject::connect(box.get(), &qb::DosBox::waitingForUser, box.get(),
+                         [b = box.get()] { QTimer::singleShot(0, b, [b] { b->close(); }); });
+        return box;
+    });
+}
+
 class JobCycle : public qbtest::JobWorld {
 protected:
     static void SetUpTestSuite() {
         qbtest::qtApp();
-        qb::installDosBox();
+        installClosingDosBox();
     }
 
     JobResult compress(const QString& command, const QString& password = {}) {
@@ -131,13 +141,16 @@ TEST_F(JobCycle, StaleOutcomeOfAnEarlierJobIsNotTakenForThisOne) {
     EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Failed);
 }
 
-TEST_F(JobCycle, AfterAJobTheProgramDriveIsInTheProgramDirectory) {
+TEST_F(JobCycle, AJobRunsInTheBrowsedDirectoryAndLeavesItCurrent) {
     std::filesystem::create_directories(host("C:\\DOCS"));
     ASSERT_EQ(world.changeDir("C:\\DOCS"), dos::Err::None);
     compress(QStringLiteral("fakearc a x.arj"));
-    // The job ran in C:\DOCS; afterwards C: is at the program directory again.
+    qb::runListingJob(env, QStringLiteral("fakearc l x.arj"), qb::ListingKind::Extract,
+                      QStringLiteral("X.ARJ"));
+    // Both jobs ran in C:\DOCS, and C: is still there for the browser and the next window.
     EXPECT_NE(readFile(log).find("cwd " + host("C:\\DOCS").string() + "\n"), std::string::npos);
-    EXPECT_EQ(world.currentDir('C'), "\\QUILLBOX");
+    EXPECT_EQ(world.currentDir('C'), "\\DOCS");
+    EXPECT_EQ(world.currentDrive(), 'C');
 }
 
 TEST_F(JobCycle, ListingJobReadsTheMarkerAndReportsFailureForTheArchive) {
@@ -279,7 +292,7 @@ class Tasks : public qbtest::JobWorld {
 protected:
     static void SetUpTestSuite() {
         qbtest::qtApp();
-        qb::installDosBox();
+        installClosingDosBox();
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs an action on each DOS box as soon as its job's wait has begun, so a test can look at the DOS
 // world (or type into the box) while the task is still running; keeps what the last box showed when it
-// closed. The DOS box is the console of batch tasks while the watch lives.
+// closed. A box that stays open after its task (a failure, a direct execution) is closed as its user
+// would close it, and counted. The DOS box is the console of batch tasks while the watch lives.
 #include "platform/task/dos_box.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 
@@ -25,6 +27,8 @@ public:
         qb::setTaskConsoleFactory(std::move(previousConsole_));
     }
     int boxes() const { return boxes_; }
+    // Boxes that stayed open after their task until they were closed.
+    int keptOpen() const { return keptOpen_; }
     const QString& lastText() const { return lastText_; }
 
 protected:
@@ -37,6 +41,16 @@ protected:
                 ++boxes_;
                 // The box is shown just before the wait starts; the action runs inside the wait.
                 QPointer<qb::DosBox> guard(box);
+                if (!box->property("qbtestWatched").toBool()) {
+                    box->setProperty("qbtestWatched", true);
+                    QObject::connect(box, &qb::DosBox::waitingForUser, this, [this, guard] {
+                        ++keptOpen_;
+                        QTimer::singleShot(0, this, [guard] {
+                            if (guard)
+                                guard->close();
+                        });
+                    });
+                }
                 QTimer::singleShot(0, this, [this, guard] {
                     if (guard)
                         action_(*guard);
@@ -49,6 +63,7 @@ private:
     std::function<void(qb::DosBox&)> action_;
     qb::TaskConsoleFactory previousConsole_;
     int boxes_ = 0;
+    int keptOpen_ = 0;
     QString lastText_;
 };
 

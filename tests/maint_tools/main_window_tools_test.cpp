@@ -140,11 +140,13 @@ TEST_F(MainWindowTools, TestAndSelfExtractingProgramWithTheVexStandIn) {
     EXPECT_EQ(lastMessage(), kSuccess);
     ASSERT_TRUE(fs::exists(home.driveC() / "DOCS" / "cartas.exe"));
 
-    // The program extracts both files (run from C:\QUILLBOX, where typed commands start).
+    // The program extracts both files below the directory the browser shows, where typed commands run
+    // (the jobs before did not move the program away from it).
     typeCommand(QStringLiteral("c:\\docs\\cartas.exe SALIDA /W /P /N"));
     EXPECT_EQ(lastMessage(), kSuccess);
+    ASSERT_EQ(win->dirPath(), QStringLiteral("c:\\docs"));
     for (const char* f : {"uno.txt", "dos.txt"}) {
-        const fs::path out = home.driveC() / "QUILLBOX" / "SALIDA";
+        const fs::path out = home.driveC() / "DOCS" / "SALIDA";
         std::string got;
         for (const auto& e : fs::directory_iterator(out))
             if (dos::equalsNoCase(e.path().filename().string(), f))

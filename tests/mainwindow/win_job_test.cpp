@@ -240,9 +240,20 @@ TEST_F(MainWindow, QuickSearchFiltersCaptionsAndKeepsEveryPatternUsed) {
     EXPECT_EQ(win->List1->count(), 3);
     EXPECT_FALSE(win->toolbar2Action(1)->isEnabled());
 
+    // As a user: click into the box, select what it holds, type the pattern and press Enter (either
+    // Enter key), every key going to the widget that has the keyboard focus.
+    int enterKey = 0;
     auto search = [&](const char* pattern) {
-        win->txtsearch->setEditText(QString::fromUtf8(pattern));
-        QTest::keyClick(win->txtsearch->lineEdit(), Qt::Key_Return);
+        win->show();
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+        QTest::mouseClick(win->txtsearch->lineEdit(), Qt::LeftButton);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(pattern));
+        const bool keypad = ++enterKey % 2 == 0;
+        QTest::keyClick(QApplication::focusWidget(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
     };
     search("*.zip");
     EXPECT_EQ(win->windowTitle(), "Quillbox -[C:\\DOS\\*.ZIP]");

@@ -193,7 +193,10 @@ bool runDirect(WindowContext& w, const QString& command) {
     }
     QuillboxState& s = w.state();
     s.commandLine = command;
-    const JobResult r = runStateJob(w, s.commandLine);
+    // What the command prints is what the user asked to see: the DOS box stays open after it.
+    JobEnv env = jobEnvOf(w);
+    env.keepConsoleOpen = true;
+    const JobResult r = runJob(env, s.commandLine, s.failureText, s.successText);
     s.commandLine.clear();
     return r != JobResult::Refused;
 }
