@@ -264,6 +264,45 @@ TEST_F(JobCycle, DosBoxKeepsUpWithMegabytesOfOutputAndKeepsOnlyTheRecentPart) {
     EXPECT_GT(ticks, 0); // the event loop kept running while the output poured in
 }
 
+// After a failure, or when the user asked to see the output, the box shows how the task ended and
+// waits to be closed; after a quiet success it closes by itself.
+TEST_F(JobCycle, DosBoxStaysOpenWithTheErrorlevelAfterAFailureOrWhenAsked) {
+    struct Case {
+        const char* exit;
+        bool keepOpen;
+        const char* lastLine; // nullptr: the box closes at once
+    };
+    const Case cases[] = {{"0", false, nullptr},
+                          {"3", false, "*** Fin del trabajo (nivel de error 3)."},
+                          {"0", true, "*** Fin del trabajo (nivel de error 0)."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.exit) + (c.keepOpen ? " kept" : ""));
+        setenv("QB_FAKE_EXIT", c.exit, 1);
+        QString text;
+        int waits = 0;
+        qb::TaskOptions o;
+        o.keepConsoleOpen = c.keepOpen;
+        o.onDosBoxOpened = [&](qb::TaskConsole& console) {
+            QObject::connect(&dynamic_cast<qb::DosBox&>(console), &qb::DosBox::waitingForUser,
+                             [&] { ++waits; });
+        };
+        o.onDosBoxClosing = [&](qb::TaskConsole& console) {
+            text = dynamic_cast<qb::DosBox&>(console).keptText();
+        };
+        env.runTask = [&](const QString& cmd, int m) { return qb::runAndWait(world, cmd, m, o); };
+        compress(QStringLiteral("c:\\quillbox\\programas\\fakearc.exe a c:\\x.arj"));
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        if (c.lastLine) {
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(c.lastLine))) << lines.back().toStdString();
+        } else {
+            EXPECT_FALSE(text.contains(QStringLiteral("*** Fin"))) << text.toStdString();
+        }
+        EXPECT_EQ(waits, c.lastLine ? 1 : 0);
+    }
+    unsetenv("QB_FAKE_EXIT");
+}
+
 TEST_F(JobCycle, DosBoxBoundsWhatItKeeps) {
     qb::DosBox box(QStringLiteral("t"));
     const QByteArray line = QByteArray(70, 'y') + "\r\n";
