@@ -107,4 +107,25 @@ TEST_F(MainWindowCompress, MoveTakesTheWholeDirectoryWhenNoEntryWasClicked) {
     EXPECT_FALSE(fs::exists(home.driveC() / "DOCS" / "uno.txt"));
 }
 
+// After the job the browser shows the directory as it is now, and is still where the user was.
+TEST_F(MainWindowCompress, AfterMoveTheListShowsTheNewArchiveAndNotTheMovedFiles) {
+    if (!fs::exists(qbtest::binDir() / "vex"))
+        GTEST_SKIP() << "the Vex stand-in was not built";
+    ASSERT_TRUE(win->list1Items().contains(QStringLiteral("uno.txt")));
+    qbtest::onNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<qb::fcomprimir*>(w);
+        ASSERT_NE(d, nullptr);
+        d->txthacia->setText(QStringLiteral("c:\\docs\\nuevo.vex"));
+        d->btn[0]->click();
+    });
+    win->runCommand(qb::Command::Move);
+    ASSERT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
+    EXPECT_EQ(win->list1Items(), QStringList{QStringLiteral("nuevo.vex")});
+    EXPECT_EQ(win->dirPath(), QStringLiteral("c:\\docs"));
+    EXPECT_EQ(world->currentDir('C'), "\\DOCS");
+    // Re-reading the drive keeps the directory too.
+    win->rereadDrive();
+    EXPECT_EQ(win->dirPath(), QStringLiteral("c:\\docs"));
+}
+
 } // namespace
