@@ -79,6 +79,25 @@ TEST_F(Installed, LayoutOfThePrefix) {
         EXPECT_EQ(sh(shq(prefix / link) + " --version", root / "version.log"), 0) << link;
     }
     EXPECT_EQ(batch::programDir(prefix / "bin"), fs::canonical(prefix / "libexec" / "quillbox"));
+
+    // Every installed program answers --help and --version (the stubs carry no archive yet and the
+    // configuration files are no programs).
+    int programs = 0;
+    for (const auto& e : fs::directory_iterator(prefix / "libexec" / "quillbox")) {
+        const std::string name = e.path().filename().string();
+        if (name.ends_with(".cfg") || name.ends_with("-stub") || name.ends_with("-sfx"))
+            continue;
+        for (const char* option : {"--help", "--version"}) {
+            const fs::path out = root / ("answer-" + name + option);
+            EXPECT_EQ(sh("env -u DISPLAY " + shq(e.path()) + " " + option, out), 0) << name << " " << option;
+            EXPECT_FALSE(qbtest::readFile(out).empty()) << name << " " << option;
+        }
+        ++programs;
+    }
+    EXPECT_GE(programs, 4);
+    EXPECT_EQ(
+        sh("env -u DISPLAY " + shq(prefix / "bin" / "quillbox") + " --help", root / "quillbox-help.log"), 0);
+    EXPECT_NE(qbtest::readFile(root / "quillbox-help.log").find("--extract-here"), std::string::npos);
 }
 
 TEST_F(Installed, FreshWorldResolvesIntoThePrefixAndRunsJobs) {
