@@ -370,22 +370,14 @@ TEST_F(ExtractCommand, ChoiceWindowForAnUnknownExtension) {
     EXPECT_TRUE(script.done());
 }
 
-TEST_F(ExtractCommand, NoSelectionOffersTheChoiceForAnEmptyName) {
+TEST_F(ExtractCommand, NoSelectionSaysSoOnceAndRunsNothing) {
     win->list1 = {QStringLiteral("cartas.arj")};
     win->selected = {};
     state.firstSelected = QStringLiteral("c:\\docs\\viejo.arj"); // from an earlier command
-    setenv("QB_FAKE_EXIT", "1", 1);
-    script.then([&](QWidget* w) {
-        auto* c = qobject_cast<qb::fselcomp*>(w);
-        ASSERT_NE(c, nullptr);
-        c->Option3D[0]->click();
-        c->btn[0]->click();
-    });
     qb::startExtract(*win);
-    ASSERT_EQ(shownTexts().size(), 2);
-    EXPECT_EQ(shownTexts()[0], QString());
-    EXPECT_EQ(state.commandLine, QStringLiteral("C:\\ARJ\\ARJ.EXE l  > c:\\quillbox\\archivos.lst"));
-    EXPECT_EQ(shownTexts()[1], qb::notAnArchiveText(QString()));
+    EXPECT_EQ(shownTexts(), QStringList{qb::kNoArchiveSelected});
+    EXPECT_TRUE(script.seen().empty()); // no choice window
+    EXPECT_TRUE(state.commandLine.isEmpty());
 }
 
 TEST_F(ExtractCommand, AceptarFollowsTargetAndMarksAndRejectsBadTargets) {

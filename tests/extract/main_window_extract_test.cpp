@@ -2,6 +2,7 @@
 // is compressed through the compress window, the archive is extracted elsewhere through the extract
 // window, and the extracted files are compared byte for byte with the originals.
 #include "frontend/app/app_setup.h"
+#include "frontend/archive_ops/extract/extract_commands.h"
 #include "frontend/archive_ops/extract/fdescomprimir.h"
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/core/messages.h"
@@ -174,6 +175,19 @@ TEST_F(MainWindowExtract, MarkedMembersOverwriteAnOlderCopy) {
     EXPECT_TRUE(extracted("DATOS.BIN") == files.at("DATOS.BIN"));
     EXPECT_FALSE(fs::exists(home.driveC() / "SALIDA" / "INFORME.TXT"));
     EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / "files.txt"));
+}
+
+// With no file selected the command says so once, and opens no window and starts no job.
+TEST_F(MainWindowExtract, WithNoFileSelectedOneMessageSaysSo) {
+    win->deselectAllFiles();
+    ASSERT_TRUE(win->list1SelectedRows().isEmpty());
+    const int jobs = win->state().jobsStarted;
+    const std::size_t windows = script.seen().size();
+    win->runCommand(qb::Command::Extract);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().text, qb::kNoArchiveSelected);
+    EXPECT_EQ(win->state().jobsStarted, jobs);
+    EXPECT_EQ(script.seen().size(), windows);
 }
 
 // The archiver asks before it overwrites a file: the DOS box opens over the extract window that

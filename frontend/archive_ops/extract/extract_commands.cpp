@@ -5,11 +5,15 @@
 #include "frontend/archive_ops/extract/fdescomprimir.h"
 #include "frontend/archive_ops/extract/fselcomp.h"
 #include "frontend/core/command_words.h"
+#include "frontend/core/messages.h"
 #include "frontend/ui/command_registry.h"
 #include "frontend/ui/dispatch/gate.h"
 #include "frontend/ui/main_window_api.h"
 
 namespace qb {
+
+const QString kNoArchiveSelected = QStringLiteral(
+    "No hay ningún archivo seleccionado. Seleccione en la lista el archivo que quiere descomprimir.");
 
 void startExtract(MainWindowApi& w) {
     QuillboxState& s = w.state();
@@ -18,6 +22,11 @@ void startExtract(MainWindowApi& w) {
     GateTarget t = runGate(Command::Extract, w);
     if (t.status == GateStatus::Guarded || t.status == GateStatus::NotInstalled)
         return;
+    // Nothing selected: there is no archive to choose a program for or to list; say so once.
+    if (t.archive.isEmpty()) {
+        showMessage(kMessageTitle, kNoArchiveSelected, MsgIcon::Exclamation);
+        return;
+    }
     // With no selected entry the archive is "", not the archive of an earlier command.
     s.firstSelected = t.archive;
 
