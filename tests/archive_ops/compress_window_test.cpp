@@ -383,6 +383,19 @@ TEST_F(CompressWindow, SavedDestinations) {
     dlg.PosDes->click();
     EXPECT_FALSE(dlg.Posibles->isEnabled());
     EXPECT_TRUE(messages.shown().empty());
+
+    // Entries saved without their closing "\" (rebuilt at start-up): the name still goes below them,
+    // whether the entry is the directory shown, a vanished one or another one.
+    ASSERT_TRUE(qb::writeWorkFile(
+        host(state.fileDirsTxt.toStdString()),
+        {QStringLiteral("c:\\docs"), QStringLiteral("c:\\gone"), QStringLiteral("c:\\out")}));
+    qb::fcomprimir bare(*win);
+    const char* expected[] = {"c:\\docs\\docs.arj", "c:\\gone\\docs.arj", "c:\\out\\docs.arj"};
+    for (int i = 0; i < 3; ++i) {
+        bare.Posibles->setCurrentIndex(i);
+        emit bare.Posibles->activated(i);
+        EXPECT_EQ(bare.txthacia->text(), QString::fromLatin1(expected[i])) << i;
+    }
 }
 
 TEST_F(CompressWindow, DirectoryAndDriveChanges) {

@@ -80,7 +80,8 @@ void TargetPicker::setDestinations(const QStringList& dirs) {
 
 void TargetPicker::applyDestination() {
     const QString entry = c_.Posibles->currentText();
-    c_.txthacia->setText(entry + name_);
+    // Saved entries written without their closing "\" still name a directory: the name goes below it.
+    c_.txthacia->setText(entry.isEmpty() ? name_ : addBackslash(entry) + name_);
     if (entry.isEmpty())
         return;
     // A saved directory that no longer exists leaves c_.Dir1 where it is and the target as the entry
