@@ -32,7 +32,15 @@ bool componentOk(QStringView comp) {
 } // namespace
 
 bool validatePath(QString path, const QString& drive, dos::World& world) {
-    path = path.trimmed();
+    // Only blanks around a typed path are dropped; a tab or a line end in it is a character DOS cannot
+    // hold, and the path is refused below.
+    qsizetype from = 0;
+    qsizetype to = path.size();
+    while (from < to && path[from] == u' ')
+        ++from;
+    while (to > from && path[to - 1] == u' ')
+        --to;
+    path = path.mid(from, to - from);
     if (!drive.endsWith(u':') || drive.size() != 2) {
         showMessage(kMessageTitle, badDriveMessageText(drive), MsgIcon::Information);
         return false;

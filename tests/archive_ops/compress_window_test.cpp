@@ -409,7 +409,9 @@ TEST_F(CompressWindow, DirectoryAndDriveChanges) {
 
     ASSERT_TRUE(dlg.Drive1->setDrive(QStringLiteral("e:")));
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("La unidad e:")));
+    // The drive as a letter, not as the list shows it with its label.
+    EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("La unidad e: no está preparada.")))
+        << texts()[0].toStdString();
     EXPECT_TRUE(texts()[0].contains(
         QStringLiteral(" no está preparada.\r\n\r\nSi comprime hacia unidades de disquete")));
     EXPECT_EQ(dlg.Drive1->driveLetter(), QStringLiteral("c:"));

@@ -78,6 +78,12 @@ TEST_F(PathChecks, AcceptsAndRejectsTypedDestinations) {
         {"E:\\NUEVO", false},     // drive not ready
         {"Q:\\NUEVO", false},     // no such drive
         {"E:", false},
+        {"C:\\NUEVEXXXX", false}, // nine characters without a dot
+        {"C:\\OCHOXXXX", true},
+        {"  C:\\DIR  ", true}, // blanks around are dropped
+        {"C:\\DIR\t", false},  // a tab or a line end is not a blank
+        {"C:\\DIR\n", false},
+        {"\tC:\\DIR", false, "C:"},
     };
     for (const Case& c : cases) {
         const QString path = QString::fromUtf8(c.path);

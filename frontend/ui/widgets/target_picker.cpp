@@ -97,7 +97,7 @@ void TargetPicker::driveChanged() {
     if (c_.Dir1->setPath(c_.Drive1->driveLetter()) == dos::Err::None)
         return;
     if (warnDriveNotReady_)
-        warnDriveNotReady_(c_.Drive1->drive());
+        warnDriveNotReady_(c_.Drive1->driveLetter()); // "d:", not the entry with its label
     c_.Drive1->setDrive(fallbackDrive_);
 }
 
