@@ -82,6 +82,7 @@ QString EditorWindow::displayOf(const fs::path& hostPath) const {
 void EditorWindow::setDocument(const QString& text, const fs::path& hostPath, const QString& display) {
     text_->setPlainText(text);
     text_->document()->setModified(false);
+    format_ = {}; // a new document; openHost sets the form of a file it read
     host_ = hostPath;
     display_ = display;
     updateTitle();
@@ -120,7 +121,10 @@ bool EditorWindow::openHost(const fs::path& hostPath) {
             QMessageBox::Ok);
         return false;
     }
-    setDocument(decodeText(*bytes), hostPath, display);
+    TextFormat format;
+    const QString text = decodeText(*bytes, &format);
+    setDocument(text, hostPath, display);
+    format_ = format;
     return true;
 }
 
@@ -139,7 +143,7 @@ bool EditorWindow::isModified() const {
 bool EditorWindow::writeTo(const fs::path& hostPath) {
     const QString text = documentText();
     std::string bytes;
-    if (const auto exact = encodeText(text)) {
+    if (const auto exact = encodeText(text, format_)) {
         bytes = *exact;
     } else {
         const auto answer =
@@ -149,7 +153,7 @@ bool EditorWindow::writeTo(const fs::path& hostPath) {
                 QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
-        bytes = encodeTextLossy(text);
+        bytes = encodeTextLossy(text, format_);
     }
     // The temporary file is renamed over the original only after everything was written.
     QSaveFile out(fromPath(hostPath));

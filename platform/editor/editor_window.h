@@ -2,6 +2,8 @@
 // The editor window of qbedit: one Windows-1252 text file, edited as plain text. Saving writes a
 // temporary file beside the original and renames it over the original only once it is complete, so
 // a failed save never leaves a half-written file. Unsaved changes are never dropped without asking.
+#include "platform/editor/editor_text.h"
+
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
@@ -77,6 +79,7 @@ private:
     QPlainTextEdit* text_ = nullptr;
     std::filesystem::path host_;
     QString display_;
+    TextFormat format_; // how the file was stored: it is saved the same way
 };
 
 } // namespace editor

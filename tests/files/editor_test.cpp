@@ -37,6 +37,39 @@ TEST(EditorText, DecodesLineEndsAndWindows1252AndEncodesBack) {
     EXPECT_EQ(editor::encodeTextLossy(QString::fromUtf8("aΩ\n")), "a?\r\n");
 }
 
+// A file is read in the encoding its bytes show and saved back byte for byte in that form, line ends
+// included.
+TEST(EditorText, KeepsTheFilesEncodingAndLineEnds) {
+    using editor::LineEnd;
+    using editor::TextEncoding;
+    struct Case {
+        std::string bytes;
+        QString text;
+        TextEncoding encoding;
+        LineEnd lineEnd;
+    };
+    const Case cases[] = {
+        {"Feliz a\xc3\xb1o nuevo\n", QString::fromUtf8("Feliz año nuevo\n"), TextEncoding::Utf8, LineEnd::Lf},
+        {"\xef\xbb\xbf\xe2\x82\xac\r\nx", QString::fromUtf8("€\nx"), TextEncoding::Utf8, LineEnd::CrLf},
+        {"Feliz a\xf1o\r\n", QString::fromUtf8("Feliz año\n"), TextEncoding::Cp1252, LineEnd::CrLf},
+        {"a\xf1o\rdos\r", QString::fromUtf8("año\ndos\n"), TextEncoding::Cp1252, LineEnd::Cr},
+        // Plain ASCII reads the same either way: it stays Windows-1252.
+        {"plain\nascii\n", QStringLiteral("plain\nascii\n"), TextEncoding::Cp1252, LineEnd::Lf},
+        {"", QString(), TextEncoding::Cp1252, LineEnd::CrLf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        editor::TextFormat f;
+        EXPECT_EQ(editor::decodeText(c.bytes, &f), c.text);
+        EXPECT_EQ(f.encoding, c.encoding);
+        EXPECT_EQ(f.lineEnd, c.lineEnd);
+        EXPECT_EQ(editor::encodeText(c.text, f), c.bytes);
+    }
+    // UTF-8 holds every character: nothing is lost or refused.
+    const editor::TextFormat utf8{TextEncoding::Utf8, LineEnd::Lf, false};
+    EXPECT_EQ(editor::encodeText(QString::fromUtf8("Ω\n"), utf8), "\xce\xa9\n");
+}
+
 TEST(EditorText, FileArgumentKeepsANameThatHoldsBlanks) {
     EXPECT_EQ(editor::fileArgument({QStringLiteral("c:\\docs\\mi"), QStringLiteral("carta.txt")}),
               QStringLiteral("c:\\docs\\mi carta.txt"));
@@ -89,6 +122,18 @@ TEST_F(EditorWindow, OpensARelativeDosNameEditsAndSavesWindows1252WithCrLf) {
     // The temporary file of the save is gone: only the file itself is left.
     EXPECT_EQ(filesIn(home.driveC() / "DOCS"), std::vector<std::string>{"CARTA.TXT"});
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(EditorWindow, AUtf8FileIsShownAndSavedAsUtf8) {
+    qbtest::writeFile(home.driveC() / "DOCS" / "FELIZ.TXT", "Feliz a\xc3\xb1o nuevo\n");
+    ASSERT_TRUE(window.openDos(QStringLiteral("C:\\DOCS\\FELIZ.TXT")));
+    EXPECT_EQ(window.textEdit()->toPlainText(), QString::fromUtf8("Feliz año nuevo\n"));
+    window.textEdit()->moveCursor(QTextCursor::End);
+    window.textEdit()->insertPlainText(QString::fromUtf8("¡Ω!"));
+    ASSERT_TRUE(window.save());
+    EXPECT_EQ(qbtest::readFile(home.driveC() / "DOCS" / "FELIZ.TXT"),
+              "Feliz a\xc3\xb1o nuevo\n\xc2\xa1\xce\xa9!");
+    EXPECT_TRUE(asked.isEmpty()); // no question about characters the file cannot hold
 }
 
 // Replacing the file by the saved copy keeps what the file was: its permissions, and a link stays a
