@@ -489,7 +489,7 @@ void WinJob::refreshFileList() {
     showStatus(kWait);
     List1->setItems(File1->items());
     QApplication::restoreOverrideCursor();
-    showStatus(kListo);
+    showStatus(File1->notDosNames() > 0 ? notShownStatusText(File1->notDosNames()) : kListo);
     List1->setListIndex(-1);
 
     if (List1->count() > 0) {
@@ -500,6 +500,15 @@ void WinJob::refreshFileList() {
         disableForEmptyList();
     }
     toolbar2_[1]->setEnabled(File1->pattern() != kAllFiles);
+}
+
+QString notShownStatusText(std::size_t count) {
+    return count == 1
+               ? QStringLiteral(
+                     "Listo. 1 entrada de este directorio no se muestra: su nombre no es válido en DOS.")
+               : QStringLiteral("Listo. %1 entradas de este directorio no se muestran: sus nombres no son "
+                                "válidos en DOS.")
+                     .arg(count);
 }
 
 void WinJob::showEmptyList() {

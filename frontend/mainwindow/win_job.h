@@ -28,6 +28,9 @@ class QToolButton;
 
 namespace qb {
 
+// The status text after a refill of the file list that left out entries whose names DOS cannot hold.
+QString notShownStatusText(std::size_t count);
+
 class DirListBox;
 class DriveListBox;
 class FileListBox;

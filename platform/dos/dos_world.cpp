@@ -637,8 +637,12 @@ Result<NameList> readNames(const fs::path& hostDir, std::string_view pattern, st
             break;
         }
         const std::string_view name(d->d_name);
-        if (name == "." || name == ".." || !isDosNameFast(name))
+        if (name == "." || name == "..")
             continue;
+        if (!isDosNameFast(name)) {
+            ++out.notDosNames;
+            continue;
+        }
         const bool hidden = name[0] == '.';
         if (hidden && !(attributeMask & AttrHidden))
             continue;

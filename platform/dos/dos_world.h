@@ -56,6 +56,7 @@ struct NameList {
     std::string names;
     std::string lowerNames;
     std::vector<Entry> entries;
+    std::size_t notDosNames = 0; // entries of the directory left out because DOS could not hold their names
 
     std::size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }

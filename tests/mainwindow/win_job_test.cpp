@@ -580,3 +580,25 @@ TEST(ProgramStart, AWorldThatCannotBeCreatedIsExplainedNamingItsDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+// Names DOS cannot hold are not listed, and the status bar says how many were left out.
+TEST_F(MainWindow, TheStatusBarCountsTheEntriesWhoseNamesDosCannotHold) {
+    const fs::path dir = home.driveC() / "RAROS";
+    for (const char* name : {"ok.txt", "que?.txt", "a<b.txt", "tab\tname"})
+        qbtest::writeFile(dir / name, "x");
+    ASSERT_TRUE(start());
+    win->setDirPath(QStringLiteral("C:\\RAROS"));
+    EXPECT_EQ(win->list1Items(), QStringList{QStringLiteral("ok.txt")});
+    EXPECT_EQ(win->statusText(), qb::notShownStatusText(3));
+    EXPECT_TRUE(win->statusText().contains(QStringLiteral("3 entradas")));
+    // A directory where every name can be shown says only "Listo".
+    fs::remove(dir / "que?.txt");
+    fs::remove(dir / "a<b.txt");
+    fs::remove(dir / "tab\tname");
+    win->refreshFileList();
+    EXPECT_EQ(win->statusText(), QStringLiteral("Listo"));
+}
+
+} // namespace

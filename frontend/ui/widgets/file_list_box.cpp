@@ -8,7 +8,7 @@
 namespace qb {
 
 dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& dosDir,
-                                        const QString& pattern) {
+                                        const QString& pattern, std::size_t* notDosNames) {
     const QString dir = dosDir.endsWith('\\') ? dosDir : dosDir + '\\';
     // The directory is read once with "*.*" and the pattern applied here, so nothing in the
     // pattern reaches the path that is read. A mask of 0 leaves out directories and hidden and
@@ -28,6 +28,8 @@ dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& 
     }
 
     const dos::NameList& list = found.value();
+    if (notDosNames)
+        *notDosNames = list.notDosNames;
     QStringList out;
     out.reserve(qsizetype(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -58,11 +60,12 @@ dos::Err FileListBox::setPattern(const QString& pattern) {
 }
 
 dos::Err FileListBox::refresh() {
+    notDosNames_ = 0;
     if (!world_ || path_.isEmpty()) {
         model_->setItems({});
         return world_ ? dos::Err::None : dos::Err::DeviceUnavailable;
     }
-    auto names = listPlainFiles(*world_, path_, pattern_);
+    auto names = listPlainFiles(*world_, path_, pattern_, &notDosNames_);
     if (!names) {
         model_->setItems({});
         return names.error();

@@ -18,9 +18,11 @@ namespace qb {
 
 class StringListModel;
 
-// The names a file list shows for a directory and pattern, or the DOS error of reading it.
+// The names a file list shows for a directory and pattern, or the DOS error of reading it; notDosNames
+// (when given) gets how many entries of the directory were left out because DOS could not hold their
+// names.
 dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& dosDir,
-                                        const QString& pattern);
+                                        const QString& pattern, std::size_t* notDosNames = nullptr);
 
 class FileListBox : public QListView {
     Q_OBJECT
@@ -40,12 +42,15 @@ public:
     int count() const;
     QString item(int row) const;
     const QStringList& items() const;
+    // Entries of the directory the last read left out because DOS could not hold their names.
+    std::size_t notDosNames() const { return notDosNames_; }
 
 private:
     dos::World* world_ = nullptr;
     StringListModel* model_;
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
+    std::size_t notDosNames_ = 0;
 };
 
 } // namespace qb
