@@ -46,13 +46,19 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 dos::Result<QStringList> DirListBox::subdirectories(const dos::World& world, const QString& dosDir) {
-    auto found = world.find(s8(child(dosDir, QStringLiteral("*.*"))));
+    // The names-and-kinds listing: the directory read tells which entries are directories, so no entry
+    // costs a stat or an access check (a directory of 100,000 files opens at the speed of reading it).
+    // A mask without the hidden bit leaves out hidden directories.
+    auto found = world.findNames(s8(child(dosDir, QStringLiteral("*.*"))), dos::AttrDirectory);
     if (!found)
         return found.error();
+    const dos::NameList& list = found.value();
     QStringList names;
-    for (const dos::DirEntry& e : found.value())
-        if ((e.attributes & dos::AttrDirectory) && !(e.attributes & (dos::AttrHidden | dos::AttrSystem)))
-            names.append(q(dos::lower(e.name)));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list.attributes(i) & dos::AttrDirectory) {
+            const std::string_view name = list.lowerName(i);
+            names.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        }
     std::sort(names.begin(), names.end());
     return names;
 }
