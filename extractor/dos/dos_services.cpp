@@ -1,5 +1,7 @@
 #include "extractor/dos/dos_services.h"
 
+#include "extractor/dos/console_charset.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -62,7 +64,7 @@ std::uint16_t dosErrorFromHost(int hostErrno, HostOp op) {
 DosServices::DosServices(ConventionalMemory memory) : memory_(std::move(memory)) {}
 
 DosServices::~DosServices() {
-    flushConsole();
+    finishConsole();
     for (OpenFile& f : files_) {
         unmap(f);
         if (f.fd >= 0)
@@ -93,6 +95,25 @@ void DosServices::flushConsole() {
 }
 
 void DosServices::consoleOut(const char* data, std::size_t count) {
+    // A terminal gets readable text: the DOS console's code page 437 cells become UTF-8 beside the host's
+    // UTF-8 names. A pipe or file gets the console's bytes unchanged.
+    if (::isatty(STDOUT_FILENO) == 1) {
+        const std::string text = toTerminalText(terminalCarry_, data, count);
+        writeStdout(text.data(), text.size());
+        return;
+    }
+    writeStdout(data, count);
+}
+
+void DosServices::finishConsole() {
+    flushConsole();
+    if (!terminalCarry_.empty()) {
+        const std::string text = finishTerminalText(terminalCarry_);
+        writeStdout(text.data(), text.size());
+    }
+}
+
+void DosServices::writeStdout(const char* data, std::size_t count) {
     while (count > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, data, count);
         if (n < 0 && errno == EINTR)

@@ -98,7 +98,7 @@ public:
     static std::string hostPath(const std::string& path);
 
 protected:
-    // Console bytes to the host (standard output by default).
+    // Console bytes to the host (standard output by default; UTF-8 text when it is a terminal).
     virtual void consoleOut(const char* data, std::size_t count);
     // One key from the host: raw terminal when standard input is a terminal, else a byte from standard
     // input; -1 at the end of input.
@@ -118,12 +118,17 @@ private:
         std::vector<std::uint8_t> mapCopy;
     };
     static void unmap(OpenFile& f);
+    static void writeStdout(const char* data, std::size_t count);
+    // Flushes the console and converts a sequence left incomplete at the very end.
+    void finishConsole();
     OpenFile* file(DosHandle handle);
     DosHandle addFile(int fd, bool readOnly);
 
     ConventionalMemory memory_;
     std::vector<OpenFile> files_;
     std::string console_;
+    // An incomplete UTF-8 sequence at the end of the last chunk sent to a terminal.
+    std::string terminalCarry_;
 };
 
 } // namespace vex

@@ -67,4 +67,43 @@ TEST(ExtractorTerminal, KeyCountsWithoutEnter) {
     EXPECT_EQ(qbtest::readFile(work / "out" / "A.TXT"), "a");
 }
 
+// On a terminal the progress bar's cells arrive as UTF-8 (light shade, full block), not as the code
+// page 437 bytes a UTF-8 terminal cannot show.
+TEST(ExtractorTerminal, ProgressBarIsUtf8) {
+    qbtest::TempHome home;
+    const fs::path work = home.root() / "work";
+    fs::create_directories(work);
+    const fs::path sfx =
+        vextest::makeSfx(home.root() / "sfx", vextest::ArchiveBuilder().stored("A.TXT", "abc").bytes());
+
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(work.c_str()) != 0)
+            ::_exit(126);
+        ::execl(sfx.c_str(), sfx.c_str(), "out", "/N", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string text;
+    const bool ended = readUntil(master, text, "");
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+
+    ASSERT_TRUE(ended) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("Expanding out\\A.TXT "), std::string::npos) << text;
+    std::string bar;
+    for (int i = 0; i < 10; ++i)
+        bar += "\u2591";
+    EXPECT_NE(text.find(" " + bar), std::string::npos) << text;
+    EXPECT_NE(text.find("\u2588"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\xB0'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\xDB'), std::string::npos) << text;
+    EXPECT_EQ(qbtest::readFile(work / "out" / "A.TXT"), "abc");
+}
+
 } // namespace

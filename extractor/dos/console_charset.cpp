@@ -1,0 +1,115 @@
+#include "extractor/dos/console_charset.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vex {
+
+namespace {
+
+// Code page 437, bytes 0x80 to 0xFF, as Unicode code points. Written out because the extractor is
+// linked statically and iconv's code page modules are not available to a static program.
+constexpr std::array<std::uint16_t, 128> kCp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// Length of the UTF-8 sequence a lead byte starts (0: not a lead byte).
+std::size_t sequenceLength(unsigned char c) {
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Whether b may follow the lead byte at the given position of a sequence (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool validContinuation(unsigned char lead, std::size_t position, unsigned char b) {
+    if (b < 0x80 || b > 0xBF)
+        return false;
+    if (position != 1)
+        return true;
+    switch (lead) {
+    case 0xE0:
+        return b >= 0xA0;
+    case 0xED:
+        return b <= 0x9F;
+    case 0xF0:
+        return b >= 0x90;
+    case 0xF4:
+        return b <= 0x8F;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::string cp437ToUtf8(unsigned char c) {
+    if (c < 0x80)
+        return std::string(1, static_cast<char>(c));
+    const std::uint32_t u = kCp437High[c - 0x80];
+    std::string out;
+    if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+    } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (u & 0x3F));
+    return out;
+}
+
+std::string toTerminalText(std::string& carry, const char* data, std::size_t count) {
+    std::string in = carry;
+    in.append(data, count);
+    carry.clear();
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto lead = static_cast<unsigned char>(in[i]);
+        const std::size_t len = sequenceLength(lead);
+        if (len == 1) {
+            out += in[i++];
+            continue;
+        }
+        std::size_t have = 1;
+        while (len > 1 && have < len && i + have < in.size() &&
+               validContinuation(lead, have, static_cast<unsigned char>(in[i + have])))
+            ++have;
+        if (len > 1 && have == len) {
+            out.append(in, i, len);
+            i += len;
+        } else if (len > 1 && i + have == in.size()) {
+            carry = in.substr(i); // may be completed by the next chunk
+            break;
+        } else {
+            out += cp437ToUtf8(lead);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string finishTerminalText(std::string& carry) {
+    std::string out;
+    for (const char c : carry)
+        out += cp437ToUtf8(static_cast<unsigned char>(c));
+    carry.clear();
+    return out;
+}
+
+} // namespace vex
