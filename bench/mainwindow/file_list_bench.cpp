@@ -5,9 +5,14 @@
 //   BM_ListPlainFiles  reading and sorting the names the file list shows (no window)
 //   BM_RefreshFileList the whole refill of List1 in the real window (offscreen)
 //   BM_SelectAll       select-all followed by deselect-all on the filled list
-// The ratio of BM_RefreshFileList to BM_LsF is the figure of interest.
+//   BM_Subdirectories  the directory tree's read of one directory (its subdirectories)
+//   BM_OpenDirectory   opening the directory in the real window as a user does (Dir1 and List1), with
+//                      the memory the open directory holds per entry (counter bytes_per_entry, from
+//                      the heap in use before and after the first open)
+// The ratios of BM_RefreshFileList and BM_OpenDirectory to BM_LsF are the figures of interest.
 #include "frontend/mainwindow/win_job.h"
 #include "frontend/ui/command_registry.h"
+#include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/file_list_box.h"
 #include "frontend/ui/widgets/list_box.h"
 #include "platform/dos/dos_world.h"
@@ -17,8 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -167,12 +174,62 @@ void BM_SelectAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_Subdirectories(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    const QString dir = fixture().dosDir(n);
+    for (auto _ : state) {
+        auto names = qb::DirListBox::subdirectories(*fixture().world, dir);
+        if (!names.ok() || !names.value().isEmpty()) {
+            state.SkipWithError("wrong listing");
+            break;
+        }
+        benchmark::DoNotOptimize(names);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Heap bytes in use by this process (allocated and not freed), so memory freed earlier and reused
+// does not hide what the open directory holds.
+long residentBytes() {
+    return static_cast<long>(::mallinfo2().uordblks);
+}
+
+void BM_OpenDirectory(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fixture().dir(n);
+    qb::CommandRegistry registry;
+    qb::WinJob win(*fixture().world, registry);
+    win.resize(1024, 700);
+    win.show();
+    win.setDirPath(QStringLiteral("C:\\"));
+    QApplication::processEvents();
+    const long before = residentBytes();
+    win.setDirPath(fixture().dosDir(n));
+    QApplication::processEvents();
+    const long after = residentBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        win.setDirPath(QStringLiteral("C:\\"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        win.setDirPath(fixture().dosDir(n));
+        QApplication::processEvents();
+    }
+    if (win.List1->count() != n)
+        state.SkipWithError("wrong list");
+    state.counters["bytes_per_entry"] = double(after - before) / n;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_LsF)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldFind)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldFindNames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPlainFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshFileList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdirectories)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDirectory)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
