@@ -88,6 +88,17 @@ TEST_F(Widgets, MListBoxRemovingEntriesKeepsTheCountAndTheCurrentEntryRight) {
     EXPECT_EQ(list.markedCount(), 2);
 }
 
+// A name longer than its column is cut on screen; hovering it shows the whole name.
+TEST_F(Widgets, ListBoxShowsTheWholeNameOnHover) {
+    qb::ListBox list;
+    list.setColumns(5);
+    const QString longName = QStringLiteral("informe anual de la empresa con un nombre muy largo.txt");
+    list.setItems({QStringLiteral("a.txt"), longName});
+    const QModelIndex index = list.model()->index(1, 0);
+    EXPECT_EQ(list.model()->data(index, Qt::ToolTipRole).toString(), longName);
+    EXPECT_EQ(list.model()->data(index, Qt::DisplayRole).toString(), longName);
+}
+
 TEST_F(Widgets, ListBoxSelectsRangesAndReportsRowsInListOrder) {
     qb::ListBox list;
     list.setColumns(5);

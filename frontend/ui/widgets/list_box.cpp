@@ -12,7 +12,9 @@ int StringListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant StringListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= items_.size())
+    // The tooltip is the whole entry: a long name the list's width cuts with "..." is read on hover.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= items_.size())
         return {};
     return items_.at(index.row());
 }
