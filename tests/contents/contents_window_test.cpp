@@ -29,6 +29,11 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <tuple>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,10 +157,26 @@ protected:
     }
 
     // A real Vex archive C:\DOCS\DOCS.VEX made by the stand-in, and the Vex entry of Usar on it.
+    static void setModified(const fs::path& p, int y, int mo, int d, int h, int mi) {
+        std::tm t{};
+        t.tm_year = y - 1900;
+        t.tm_mon = mo - 1;
+        t.tm_mday = d;
+        t.tm_hour = h;
+        t.tm_min = mi;
+        t.tm_isdst = -1;
+        const timespec times[2] = {{std::mktime(&t), 0}, {std::mktime(&t), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    }
+
     void makeVexArchive() {
         writeFile(host("C:\\DOCS\\CARTA.TXT"), "Querida Ana:\r\nTe escribo.\r\n");
         writeFile(host("C:\\DOCS\\INFORME.DOC"), "Informe anual\r\n");
         writeFile(host("C:\\DOCS\\NOTAS.TXT"), "Notas de la reunion\r\n");
+        // Known dates, day and month told apart: 28 March 1994 10:20 and 5 November 2003 08:07, local time.
+        setModified(host("C:\\DOCS\\CARTA.TXT"), 1994, 3, 28, 10, 20);
+        setModified(host("C:\\DOCS\\INFORME.DOC"), 2003, 11, 5, 8, 7);
+        setModified(host("C:\\DOCS\\NOTAS.TXT"), 1999, 12, 31, 23, 58);
         state.pathVex = kVex;
         JobEnv made = env;
         ASSERT_EQ(qb::runJob(made, kVex + QStringLiteral(" a C:\\DOCS\\DOCS.VEX C:\\DOCS\\*.*"),
@@ -397,12 +418,15 @@ TEST_F(ContentsWindows, ListShowsTheVexStandInsContentsInColumns) {
     ASSERT_EQ(shown.size(), 3);
     // Name (22) + 4 blanks + original size (8) + 1 blank + ratio (4) + 2 blanks + date.
     const QRegularExpression layout(QStringLiteral("^(.{22}) {4}(.{8}) (.{3}%)  (\\d\\d-\\d\\d-\\d\\d)$"));
-    const std::pair<const char*, int> members[] = {{"carta.txt", 27}, {"informe.doc", 15}, {"notas.txt", 21}};
+    const std::tuple<const char*, int, const char*> members[] = {
+        {"carta.txt", 27, "28-03-94"}, {"informe.doc", 15, "05-11-03"}, {"notas.txt", 21, "31-12-99"}};
     for (int i = 0; i < 3; ++i) {
         const auto m = layout.match(shown[i]);
         ASSERT_TRUE(m.hasMatch()) << shown[i].toStdString();
-        EXPECT_EQ(m.captured(1).trimmed(), QString::fromLatin1(members[i].first));
-        EXPECT_EQ(m.captured(2).trimmed().toInt(), members[i].second);
+        EXPECT_EQ(m.captured(1).trimmed(), QString::fromLatin1(std::get<0>(members[i])));
+        EXPECT_EQ(m.captured(2).trimmed().toInt(), std::get<1>(members[i]));
+        // The member's own date, day first.
+        EXPECT_EQ(m.captured(4), QString::fromLatin1(std::get<2>(members[i])));
     }
     EXPECT_EQ(texts(), std::vector<QString>{});
     EXPECT_FALSE(exists(state.fileArchivosLst));
