@@ -8,6 +8,7 @@
 #include "tools/vex/dos_names.h"
 #include "tools/vex/member_codec.h"
 #include "tools/vex/member_namer.h"
+#include "tools/vex/parallel_encoder.h"
 #include "tools/vex/vex_core.h"
 
 #include <algorithm>
@@ -287,6 +288,13 @@ int addFiles(const Options& o, Session& s) {
         return 1;
     }
     const fs::path spillDir = la->host.parent_path();
+    // The new files' data is encoded ahead on worker threads; this loop writes the members in order.
+    std::vector<ParallelEncoder::Job> jobs;
+    for (const Planned& p : plan)
+        if (!p.source.empty())
+            jobs.push_back({p.source, p.size});
+    ParallelEncoder ahead(std::move(jobs), o.method);
+    std::size_t nextJob = 0;
     std::size_t added = 0;
     for (Planned& p : plan) {
         if (p.source.empty()) {
@@ -300,23 +308,42 @@ int addFiles(const Options& o, Session& s) {
         s.console.part((p.replaces ? "Replacing " : "Adding    ") + shownName);
         std::string readWhy;
         std::optional<EncodedFile> encoded;
+        ParallelEncoder::Result prepared = ahead.take(nextJob++);
+        // A file the workers left (larger than what is encoded in memory) is streamed from here.
+        const auto encodeStreamed = [&](int fd, int readFd, off_t at, std::string& w,
+                                        bool& writeFailed) -> std::optional<EncodedFile> {
+            standin::UniqueFd src(::open(p.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            struct stat st {};
+            if (!src || ::fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                w = "cannot be read";
+                return std::nullopt;
+            }
+            return encodeFileInto(src.get(), fd, readFd, at, o.method, spillDir, w, writeFailed);
+        };
         const bool ok = writer->add(
             p.member,
             [&](int fd, int readFd, off_t at, Member& m, std::string& w) -> std::optional<std::uint32_t> {
-                standin::UniqueFd src(::open(p.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-                struct stat st {};
-                if (!src || ::fstat(src.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                    readWhy = "cannot be read";
+                using Kind = ParallelEncoder::Result::Kind;
+                if (prepared.kind == Kind::Failed) {
+                    readWhy = prepared.why;
                     return std::nullopt;
                 }
                 bool writeFailed = false;
-                encoded = encodeFileInto(src.get(), fd, readFd, at, o.method, spillDir, readWhy, writeFailed);
-                if (!encoded) {
-                    // A failed write (a full disk) ends the whole command; a file that cannot be read only
-                    // leaves itself out.
-                    if (writeFailed)
+                if (prepared.kind == Kind::Encoded) {
+                    encoded = writeInMemory(prepared.encoded, fd, at, readWhy, writeFailed);
+                    if (!encoded) {
                         w = readWhy;
-                    return std::nullopt;
+                        return std::nullopt;
+                    }
+                } else {
+                    encoded = encodeStreamed(fd, readFd, at, readWhy, writeFailed);
+                    if (!encoded) {
+                        // A failed write (a full disk) ends the whole command; a file that cannot be read
+                        // only leaves itself out.
+                        if (writeFailed)
+                            w = readWhy;
+                        return std::nullopt;
+                    }
                 }
                 m.method = encoded->method;
                 m.crc = encoded->crc;

@@ -18,8 +18,7 @@ namespace {
 namespace codec = vex::codec;
 
 constexpr std::size_t kPiece = 65536;
-// Files up to this size are encoded in memory.
-constexpr std::size_t kInMemory = std::size_t{1} << 20;
+constexpr std::size_t kInMemory = kInMemoryLimit;
 
 // Reads a file from offset 0 with pread, keeping the CRC and the count of the bytes given; stops with an
 // error once the file grows past the largest member.
@@ -195,6 +194,54 @@ std::optional<Packed> packWith(std::uint8_t method, std::span<const std::uint8_t
     return p;
 }
 
+std::optional<EncodedInMemory> encodeInMemory(int srcFd, int forced, std::string& why) {
+    why.clear();
+    struct stat st {};
+    if (::fstat(srcFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > kInMemory)
+        return std::nullopt;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size) + 1);
+    FileSource whole(srcFd);
+    std::size_t got = 0;
+    for (std::ptrdiff_t n; got < data.size() && (n = whole.get(std::span(data).subspan(got))) != 0;
+         got += static_cast<std::size_t>(n)) {
+        if (n < 0) {
+            why = whole.error();
+            return std::nullopt;
+        }
+    }
+    if (got > kInMemory) // the file grew meanwhile: the caller takes the streaming way
+        return std::nullopt;
+    data.resize(got);
+    codec::EncodedMember m;
+    if (forced == 0) {
+        m = codec::encodeMember(data);
+    } else if (auto p = packWith(static_cast<std::uint8_t>(forced), data)) {
+        m = {p->method, std::move(p->bytes)};
+    } else {
+        why = "method " + std::to_string(forced) + " does not verify";
+        return std::nullopt;
+    }
+    EncodedInMemory r;
+    r.file.method = m.method;
+    r.file.packedSize = static_cast<std::uint32_t>(m.bytes.size());
+    r.file.crc = vex::crc16Update(data.data(), data.size(), 0);
+    r.file.size = static_cast<std::uint32_t>(data.size());
+    r.bytes = std::move(m.bytes);
+    return r;
+}
+
+std::optional<EncodedFile> writeInMemory(const EncodedInMemory& m, int outFd, off_t at, std::string& why,
+                                         bool& writeFailed) {
+    writeFailed = false;
+    FileSink out(outFd, at);
+    if (!out.put(m.bytes)) {
+        why = out.error();
+        writeFailed = true;
+        return std::nullopt;
+    }
+    return m.file;
+}
+
 std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, off_t at, int forced,
                                           const std::filesystem::path& spillDir, std::string& why,
                                           bool& writeFailed) {
@@ -208,41 +255,10 @@ std::optional<EncodedFile> encodeFileInto(int srcFd, int outFd, int outReadFd, o
         return e;
     };
     // A small file is encoded in memory, both methods and their checks at once: no temporary files.
-    struct stat st {};
-    if (::fstat(srcFd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kInMemory) {
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size) + 1);
-        FileSource whole(srcFd);
-        std::size_t got = 0;
-        for (std::ptrdiff_t n; got < data.size() && (n = whole.get(std::span(data).subspan(got))) != 0;
-             got += static_cast<std::size_t>(n)) {
-            if (n < 0) {
-                why = whole.error();
-                return std::nullopt;
-            }
-        }
-        if (got <= kInMemory) { // else the file grew meanwhile: take the streaming way
-            data.resize(got);
-            codec::EncodedMember m;
-            if (forced == 0) {
-                m = codec::encodeMember(data);
-            } else if (auto p = packWith(static_cast<std::uint8_t>(forced), data)) {
-                m = {p->method, std::move(p->bytes)};
-            } else {
-                why = "method " + std::to_string(forced) + " does not verify";
-                return std::nullopt;
-            }
-            FileSink out(outFd, at);
-            if (!out.put(m.bytes)) {
-                why = out.error();
-                writeFailed = true;
-                return std::nullopt;
-            }
-            e.method = m.method;
-            e.packedSize = static_cast<std::uint32_t>(m.bytes.size());
-            e.crc = vex::crc16Update(data.data(), data.size(), 0);
-            e.size = static_cast<std::uint32_t>(data.size());
-            return e;
-        }
+    if (auto m = encodeInMemory(srcFd, forced, why)) {
+        return writeInMemory(*m, outFd, at, why, writeFailed);
+    } else if (!why.empty()) {
+        return std::nullopt;
     }
     // The first pass reads the whole file: its size and CRC come from it.
     FileSource src(srcFd);

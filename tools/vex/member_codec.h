@@ -29,6 +29,23 @@ struct EncodedFile {
     std::uint32_t size = 0;
 };
 
+// Files up to this size are encoded in memory; larger ones are streamed.
+inline constexpr std::size_t kInMemoryLimit = std::size_t{1} << 20;
+
+// A file small enough to be encoded in memory (up to kInMemoryLimit), encoded: its member data and what
+// encodeFileInto would report for it. Nothing with why empty when the file is larger (the caller streams
+// it); nothing with why set when it cannot be read or the forced method does not verify. Safe to call
+// from several threads at once.
+struct EncodedInMemory {
+    EncodedFile file;
+    std::vector<std::uint8_t> bytes;
+};
+std::optional<EncodedInMemory> encodeInMemory(int srcFd, int forced, std::string& why);
+// Writes a file encoded in memory into outFd from offset at; nothing, with why and writeFailed set, when
+// the write fails (a full disk).
+std::optional<EncodedFile> writeInMemory(const EncodedInMemory& m, int outFd, off_t at, std::string& why,
+                                         bool& writeFailed);
+
 // Encodes the open host file srcFd into outFd from offset at, streaming: the smallest of methods 10 and
 // 11 that is smaller than the file and decodes back to it (checked against the file), else the file
 // stored; with forced (2, 10 or 11) that method, which must verify. Temporary data (the method 11
