@@ -7,10 +7,12 @@
 
 namespace qb {
 
+// The password is shown as typed: the archivers compare passwords with their case, so a user who
+// notes down an upper-cased copy could not open the archive.
 QString warnPasswordText(const QString& password) {
     return linesCrlf(
         {QStringLiteral("Aviso de Quillbox."), QString(), QStringLiteral("El siguiente archivo esta siendo"),
-         QStringLiteral("comprimido con la siguiente contraseña"), password.toUpper(),
+         QStringLiteral("comprimido con la siguiente contraseña"), password,
          QStringLiteral("Anote el nombre del archivo y la "), QStringLiteral("contraseña asignada a este."),
          QStringLiteral("El no recordarla al descomprimir, "),
          QStringLiteral("significa no poder recuperar los "), QStringLiteral("archivos comprimidos.")});

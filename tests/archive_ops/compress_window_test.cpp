@@ -177,7 +177,9 @@ TEST_F(CompressWindow, PkzipMovesTheWholeDirectoryWithAMaskedPassword) {
     dlg.btn[0]->click();
 
     ASSERT_EQ(texts().size(), 4u);
-    EXPECT_TRUE(texts()[1].contains(QStringLiteral("\r\nSE%CRETO\r\n")));
+    // The warning shows the password as it must be typed again, with its case.
+    EXPECT_TRUE(texts()[1].contains(QStringLiteral("\r\nSe%creto\r\n")));
+    EXPECT_FALSE(texts()[1].contains(QStringLiteral("SE%CRETO")));
     EXPECT_EQ(messages.shown()[1].icon, qb::MsgIcon::Stop);
     EXPECT_EQ(texts()[2].toStdString(), "C:\\PK\\PKZIP.EXE -m c:\\docs\\docs.zip -ex  -s******** -ex  "
                                         "-x@c:\\quillbox\\files.exc c:\\docs\\*.*");
