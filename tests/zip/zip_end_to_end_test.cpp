@@ -449,6 +449,38 @@ TEST_F(ZipEndToEnd, SelfExtractingProgramRunsWithNoZipToolsOnPath) {
     EXPECT_EQ(host("unzip -tq " + shq(exe)).rc, 0);
 }
 
+// unzipsfx cannot decrypt, so a program made from an archive with an encrypted member would extract
+// nothing: ZIP2EXE refuses it, writes no program and leaves the archive alone. One encrypted member
+// among plain ones (Info-ZIP's zip -P adds it to PKZIP's archive) is enough.
+TEST_F(ZipEndToEnd, SelfExtractingProgramIsRefusedForAnArchiveWithAnEncryptedMember) {
+    for (const std::string how : {"pkzip", "zip -P"}) {
+        SCOPED_TRACE(how);
+        const fs::path zip = c / "DOCS" / "cifrado.zip";
+        const fs::path exe = c / "DOCS" / "cifrado.exe";
+        fs::remove(zip);
+        fs::remove(exe);
+        if (how == "pkzip") {
+            ASSERT_EQ(
+                runDosLine(kPkzip + " -a C:\\DOCS\\cifrado.zip -ex  -szclave C:\\DOCS\\carta.txt").outcome,
+                0);
+        } else {
+            ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\cifrado.zip -ex C:\\DOCS\\carta.txt").outcome, 0);
+            ASSERT_EQ(host("cd " + shq(c / "DOCS") + " && zip -q -P zclave cifrado.zip numeros.txt").rc, 0);
+        }
+        const std::string before = qbtest::readFile(zip);
+        const auto r = runDosLine(kZip2exe + " C:\\DOCS\\cifrado.zip");
+        EXPECT_EQ(r.outcome, 1) << r.console;
+        EXPECT_NE(r.console.find("cannot decrypt"), std::string::npos) << r.console;
+        EXPECT_NE(r.console.find("PKUNZIP"), std::string::npos) << r.console;
+        EXPECT_EQ(r.console.find("zclave"), std::string::npos) << r.console;
+        EXPECT_FALSE(fs::exists(exe));
+        EXPECT_EQ(qbtest::readFile(zip), before);
+        for (const auto& e : fs::directory_iterator(c / "DOCS"))
+            EXPECT_TRUE(e.path().filename() != "cifrado.exe" && e.path().filename().string()[0] != '.')
+                << e.path();
+    }
+}
+
 TEST_F(ZipEndToEnd, ArchiveMadeByInfoZipWithASubdirectoryAndDataDescriptors) {
     const fs::path docs = c / "DOCS";
     ASSERT_EQ(host("cd " + shq(docs) + " && zip -qr " + shq(home.root() / "info.zip") + " .").rc, 0);

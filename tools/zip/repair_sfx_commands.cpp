@@ -164,9 +164,20 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
     if (!archive)
         return rc;
     std::string why;
-    if (!ZipReader::open(*archive, why)) {
+    const auto reader = ZipReader::open(*archive, why);
+    if (!reader) {
         console.error(paths.shown(*archive) + ": " + why);
         return standin::kExitFailure;
+    }
+    // unzipsfx has no decryption: a program made from an encrypted member would skip it and extract
+    // nothing, so such an archive is refused before anything is written.
+    for (const Member& m : reader->members()) {
+        if (m.encrypted) {
+            console.error(paths.shown(*archive) +
+                          " has encrypted members and the self-extracting program cannot decrypt them; "
+                          "extract it with PKUNZIP and the password instead; nothing was made");
+            return standin::kExitFailure;
+        }
     }
     const std::string ext = archive->extension().string();
     const bool upper = !ext.empty() && ext == dos::upper(ext);
