@@ -5,9 +5,28 @@
 #include "tools/sfx/self_extracting.h"
 
 #include <cctype>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 namespace lha {
+
+namespace {
+
+// Whether path is a self-extracting program of this kind (one an earlier run made): a regular file whose
+// first stubSize bytes carry the stub's offset field. Only the stub's part is read, however large the file.
+bool isOwnSelfExtractor(const std::filesystem::path& path, std::uintmax_t stubSize) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec) || !std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(stubSize));
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return sfx::findOffsetField(head, kSfxSignature) >= 0;
+}
+
+} // namespace
 
 int makeSelfExtractingFile(const std::filesystem::path& archive, const standin::Paths& paths,
                            standin::Console& console, const std::filesystem::path& stubPath) {
@@ -36,6 +55,19 @@ int makeSelfExtractingFile(const std::filesystem::path& archive, const standin::
     const bool upper = !ext.empty() && std::isupper(static_cast<unsigned char>(ext.back()));
     std::filesystem::path out = archive;
     out.replace_extension(upper ? ".EXE" : ".exe");
+    // A file of that name is replaced only when an earlier run made it: a program or file of the user's
+    // that happens to have the name is never destroyed.
+    std::uintmax_t stubSize = std::filesystem::file_size(stubPath, ec);
+    if (ec)
+        stubSize = 0; // nothing can be recognised: an existing file is then left alone
+    if ((std::filesystem::exists(out, ec) || std::filesystem::is_symlink(out, ec)) &&
+        !isOwnSelfExtractor(out, stubSize)) {
+        console.error(
+            paths.shown(out) +
+            " exists and is not a self-extracting program made by LHA; it was left unchanged and no "
+            "self-extracting program was made");
+        return standin::kExitFailure;
+    }
     if (!sfx::makeSelfExtracting(stubPath, kSfxSignature, bytes, out, &why)) {
         console.error(paths.shown(out) + ": " + why);
         return standin::kExitFailure;
