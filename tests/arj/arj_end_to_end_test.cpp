@@ -194,12 +194,32 @@ TEST_F(ArjEndToEnd, ExistingFilesAreReplacedOnlyWithOverwriteAndLinksAreNotFollo
     EXPECT_EQ(keep.outcome, 0) << keep.console;
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), "mine");
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "uno.txt"), "uno\r\n");
+    // The start of the console line that says the file went in with "OK", npos when there is none.
+    const auto okLine = [](const std::string& console, const std::string& name) {
+        for (std::size_t at = 0; at < console.size();) {
+            const auto nl = std::min(console.find('\n', at), console.size());
+            const std::string line = console.substr(at, nl - at);
+            if (line.find(name) != std::string::npos && line.find(" OK") != std::string::npos)
+                return at;
+            at = nl + 1;
+        }
+        return std::string::npos;
+    };
+    // A file that was kept gets no "OK"; one that was written does.
+    EXPECT_EQ(okLine(keep.console, "carta.txt"), std::string::npos) << keep.console;
+    EXPECT_NE(okLine(keep.console, "uno.txt"), std::string::npos) << keep.console;
     // The question answered yes in the DOS box.
     JobOptions typed;
     typed.input = std::string(files.size(), 'y'); // every other file exists by now too
     const auto asked = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj  C:\\DEST\\", typed);
     EXPECT_EQ(asked.outcome, 0) << asked.console;
     EXPECT_NE(asked.console.find("exists. Overwrite?"), std::string::npos) << asked.console;
+    // Asked first, then written and reported.
+    const auto question = asked.console.find("carta.txt exists. Overwrite?");
+    ASSERT_NE(question, std::string::npos) << asked.console;
+    const auto ok = okLine(asked.console, "carta.txt");
+    ASSERT_NE(ok, std::string::npos) << asked.console;
+    EXPECT_LT(question, ok) << asked.console;
     EXPECT_EQ(qbtest::readFile(c / "DEST" / "carta.txt"), files[0].second);
     qbtest::writeFile(c / "DEST" / "carta.txt", "mine");
     const auto over = runDosLine(kArj + " e -v C:\\DOCS\\docs.arj -jo  C:\\DEST\\");

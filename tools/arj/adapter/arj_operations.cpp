@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -122,6 +123,8 @@ class Relay {
 public:
     Relay(standin::Console& c, bool toErr) : console_(c), toErr_(toErr) {}
     void replace(std::string from, std::string to) { subs_.emplace_back(std::move(from), std::move(to)); }
+    // A line (after the replacements) for which hold returns true is kept back instead of shown.
+    std::function<bool(const std::string&)> hold;
     void operator()(const std::string& raw) {
         // arj repeats its ARJ_SW switches, the password among them: never shown.
         if (raw.rfind("Using environment variable", 0) == 0)
@@ -141,6 +144,8 @@ public:
                  at = line.find(from, at + to.size()))
                 line.replace(at, from.size(), to);
         }
+        if (hold && hold(line))
+            return;
         if (toErr_)
             console_.note(line);
         else
@@ -515,9 +520,12 @@ int addFiles(const Request& r, Environment& env) {
 
 // Moves what arj extracted into the staging directory into the target, one component at a time through
 // the target's descriptors (no symbolic link followed), asking before an existing file is replaced.
+// arj's "Extracting ... OK" line of a file (held back by destination) is shown only once the file is in
+// place, after any question about it; a file kept or not moved gets no "OK".
 void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const standin::ExtractTarget& target,
                     const Request& r, Environment& env, bool& always, standin::ExitStatus& status,
-                    const std::string& shownTarget, int& handled) {
+                    const std::string& shownTarget, int& handled,
+                    const std::map<std::string, std::string>& held, int& moved) {
     const int dupFd = ::dup(fromDir);
     DIR* d = dupFd >= 0 ? ::fdopendir(dupFd) : nullptr;
     if (d == nullptr) {
@@ -558,7 +566,7 @@ void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const sta
                 status.fail();
                 continue;
             }
-            moveIntoTarget(sub, parts, target, r, env, always, status, shownTarget, handled);
+            moveIntoTarget(sub, parts, target, r, env, always, status, shownTarget, handled, held, moved);
             ::close(sub);
             continue;
         }
@@ -585,7 +593,21 @@ void moveIntoTarget(int fromDir, const std::vector<std::string>& dirs, const sta
         if (!to || ::renameat(fromDir, n.c_str(), to->get(), hostN.c_str()) != 0) {
             env.console.error(shown + ": " + (why.empty() ? std::strerror(errno) : why) + "; not extracted");
             status.fail();
+            continue;
         }
+        ++moved;
+        // arj shows the stored bytes of the name; the held line is found under either spelling.
+        std::string shownRaw = shownTarget;
+        std::vector<std::string> rawParts = dirs;
+        rawParts.push_back(n);
+        for (const auto& p : rawParts)
+            shownRaw +=
+                (shownRaw.empty() || shownRaw.back() == '\\' || shownRaw.back() == '/' ? "" : "/") + p;
+        auto line = held.find(shown);
+        if (line == held.end())
+            line = held.find(shownRaw);
+        // Without arj's line (it said something else about the file) only the move itself is told.
+        env.console.line(line != held.end() ? line->second : "Extracted  " + shown);
     }
 }
 
@@ -647,6 +669,28 @@ int extractMembers(const Request& r, Environment& env) {
     Relay relay(console, false);
     relay.replace(staging->dir().string() + "/", shownTarget);
     relay.replace(a->host.string(), r.archive);
+    // arj's per-file "OK" lines and its file count describe the work directory; they are shown as the
+    // files reach the target (moveIntoTarget), and the count is of the files that did.
+    std::map<std::string, std::string> held;
+    relay.hold = [&held](const std::string& line) {
+        std::string t = line;
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\r'))
+            t.pop_back();
+        if (t.starts_with("Extracting ") && t.ends_with(" OK")) {
+            const auto to = t.rfind(" to ");
+            if (to == std::string::npos)
+                return false;
+            std::string dest = t.substr(to + 4, t.size() - 3 - (to + 4));
+            while (!dest.empty() && dest.back() == ' ')
+                dest.pop_back();
+            held[dest] = line;
+            return true;
+        }
+        const auto first = t.find_first_not_of(' ');
+        return t.ends_with(" file(s)") && first < t.size() - 8 &&
+               std::all_of(t.begin() + static_cast<std::ptrdiff_t>(first), t.end() - 8,
+                           [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
     const int code = runArj(run, relay, why);
     if (code != 0) {
         arjFailure(console, code, why,
@@ -662,8 +706,11 @@ int extractMembers(const Request& r, Environment& env) {
     }
     bool always = r.overwrite;
     int handled = 0;
-    moveIntoTarget(from, {}, *target, r, env, always, status, shownTarget, handled);
+    int moved = 0;
+    moveIntoTarget(from, {}, *target, r, env, always, status, shownTarget, handled, held, moved);
     ::close(from);
+    if (handled > 0)
+        console.line("     " + std::to_string(moved) + " file(s)");
     // arj reporting success without writing a single file of the chosen ones is a failure too.
     const bool anyFile = std::any_of(members->begin(), members->end(), [&](std::size_t i) {
         return a->archive.members[i].header.fileType == FileType::Binary ||
