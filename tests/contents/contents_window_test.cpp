@@ -12,6 +12,7 @@
 #include "frontend/ui/widgets/mlistbox.h"
 #include "tests/dispatch/fake_main_window.h"
 #include "tests/jobs/job_world.h"
+#include "tests/support/heading_columns.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
@@ -401,6 +402,7 @@ TEST_F(ContentsWindows, ListShowsTheVexStandInsContentsInColumns) {
     makeVexArchive();
     QString caption;
     QStringList shown, headings;
+    QList<int> headingAt;
     bool fixed = false;
     ASSERT_TRUE(runCommand<qb::flistar>(qb::Command::List, [&](qb::flistar& d) {
         caption = d.windowTitle();
@@ -409,6 +411,7 @@ TEST_F(ContentsWindows, ListShowsTheVexStandInsContentsInColumns) {
             headings << l->text();
         fixed = QFontInfo(d.List1->font()).fixedPitch();
         EXPECT_TRUE(d.List2.isEmpty());
+        headingAt = qbtest::headingColumns(*d.List1, d.headings);
     }));
     EXPECT_EQ(caption, QStringLiteral("Listar -[Vex]"));
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Nombre del archivo  "), QStringLiteral("Original"),
@@ -427,6 +430,9 @@ TEST_F(ContentsWindows, ListShowsTheVexStandInsContentsInColumns) {
         EXPECT_EQ(m.captured(2).trimmed().toInt(), std::get<1>(members[i]));
         // The member's own date, day first.
         EXPECT_EQ(m.captured(4), QString::fromLatin1(std::get<2>(members[i])));
+        // Each heading starts at its column's first character; Vex lines have no compressed size.
+        EXPECT_EQ(headingAt, (QList<int>{int(m.capturedStart(1)), int(m.capturedStart(2)), -1,
+                                         int(m.capturedStart(3)), int(m.capturedStart(4))}));
     }
     EXPECT_EQ(texts(), std::vector<QString>{});
     EXPECT_FALSE(exists(state.fileArchivosLst));

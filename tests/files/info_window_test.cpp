@@ -4,9 +4,12 @@
 #include "frontend/ui/widgets/mlistbox.h"
 #include "temp_home.h"
 #include "tests/dispatch/fake_main_window.h"
+#include "tests/support/heading_columns.h"
 #include "tests/support/qt_app.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,29 @@ TEST_F(InfoWindow, RightAfterARefillEveryFileIsDescribedOtherwiseTheSelectedOnes
     win.currentIndex = 2;
     qb::finfor dlg(win);
     EXPECT_EQ(names(dlg), (QStringList{"a.txt", "c.txt"}));
+}
+
+TEST_F(InfoWindow, EachHeadingStandsOverItsColumn) {
+    qbtest::writeFile(home.driveC() / "DOCS" / "a.txt", "12345");
+    qb::finfor dlg(win);
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(dlg.MList1->items().isEmpty());
+    const QString line = dlg.MList1->items().front();
+    // The fields of the line, found from its text: name, directory, attribute code, size, date.
+    const QRegularExpression fields(QStringLiteral("^(a\\.txt) +(c:\\\\docs\\\\) +(N) +(5) +(\\d\\d-)"));
+    const auto m = fields.match(line);
+    ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+    QList<int> starts;
+    for (int i = 1; i <= 5; ++i)
+        starts << int(m.capturedStart(i));
+    const QList<QLabel*> heads(dlg.headings.begin(), dlg.headings.end());
+    EXPECT_EQ(qbtest::headingColumns(*dlg.MList1, heads), starts);
+    // A heading longer than its column goes to a further line rather than over the next heading.
+    for (std::size_t i = 1; i < dlg.headings.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(dlg.headings[i]->geometry().intersects(dlg.headings[j]->geometry()))
+                << i << " " << j;
 }
 
 } // namespace

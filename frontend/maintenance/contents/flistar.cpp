@@ -3,11 +3,11 @@
 #include "frontend/jobs/work_files.h"
 #include "frontend/maintenance/contents/list_window_format.h"
 #include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/column_headings.h"
 #include "frontend/ui/widgets/mlistbox.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -26,20 +26,17 @@ flistar::flistar(WindowContext& w, QWidget* parent) : QbDialog(parent, kHelpList
     QuillboxState& s = w.state();
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    auto* headingRow = new QHBoxLayout;
-    for (const QString& text : listWindowHeadings()) {
-        auto* l = new QLabel(text, this);
-        headingRow->addWidget(l);
-        headings << l;
-    }
-    headingRow->addStretch(1);
     List1 = new MListBox(this);
     List1->setFont(fixed);
     const QFontMetrics fm(fixed);
     List1->setMinimumSize(fm.horizontalAdvance(QString(kShownColumns, u'0')), fm.lineSpacing() * kShownRows);
+    // The headings in the list's font, each at the character column where its column starts.
+    auto* headingRow =
+        new ColumnHeadings(List1, listWindowHeadings(), listWindowHeadingColumns(s.compressorName), this);
+    headings = headingRow->labels();
 
     auto* top = new QVBoxLayout(this);
-    top->addLayout(headingRow);
+    top->addWidget(headingRow);
     top->addWidget(List1, 1);
 
     setWindowTitle(archiveCaption(QStringLiteral("Listar"), s.compressorName));

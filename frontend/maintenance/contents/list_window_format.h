@@ -4,6 +4,7 @@
 // size, compressed size, ratio, date and time. One row per archiver (list_window_format.cpp).
 #include "frontend/jobs/member_names.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,10 @@ namespace qb {
 
 // The headings above the columns, left to right.
 QStringList listWindowHeadings();
+
+// The character column (from 0) of each heading in the archiver's displayed lines, in the order of
+// listWindowHeadings; -1 for a heading whose column the archiver's lines do not have.
+QList<int> listWindowHeadingColumns(const QString& compressorName);
 
 // The member lines of the listing for the list window: items first .. (count - endOffset).
 std::optional<ListingRange> listWindowRange(const QString& compressorName);

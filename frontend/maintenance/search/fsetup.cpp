@@ -47,6 +47,15 @@ fsetup::fsetup(WindowContext& window, ArchiverChooser& chooser, QWidget* parent)
     DirInSearch = new QLabel(this);
     DirInSearch->setObjectName(QStringLiteral("DirInSearch"));
     DirInSearch->setTextFormat(Qt::PlainText);
+    // The window takes its size once, when it first opens, while the search labels are hidden: they
+    // keep their room when hidden, so showing them during a search squeezes nothing, and a long
+    // directory name is cut at the window's edge instead of widening a window that cannot grow.
+    QSizePolicy kept = Buscando->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    Buscando->setSizePolicy(kept);
+    kept.setHorizontalPolicy(QSizePolicy::Ignored);
+    DirInSearch->setSizePolicy(kept);
+    DirInSearch->setMinimumHeight(DirInSearch->fontMetrics().height());
     DirInSearch->hide();
 
     Timer1 = new QTimer(this);

@@ -3,6 +3,7 @@
 #include "frontend/core/path_checks.h"
 #include "frontend/mainwindow/files/info_line.h"
 #include "frontend/ui/main_window_api.h"
+#include "frontend/ui/widgets/column_headings.h"
 #include "frontend/ui/widgets/list_box.h"
 #include "frontend/ui/widgets/mlistbox.h"
 
@@ -40,15 +41,6 @@ finfor::finfor(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kInformatio
     setWindowTitle(u("Información"));
 
     auto* layout = new QVBoxLayout(this);
-    auto* heads = new QHBoxLayout;
-    const char* texts[] = {"Nombre del archivo", "Directorio del archivo", "Tipo de archivo",
-                           "Tamaño en Bytes", "Fecha y hora"};
-    for (int i = 0; i < 5; ++i) {
-        headings[i] = new QLabel(u(texts[i]), this);
-        heads->addWidget(headings[i]);
-    }
-    layout->addLayout(heads);
-
     MList1 = new MListBox(this);
     MList1->setObjectName(QStringLiteral("MList1"));
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -56,6 +48,14 @@ finfor::finfor(MainWindowApi& w, QWidget* parent) : QbDialog(parent, kInformatio
     MList1->setFont(fixed);
     // Wide enough for a whole line of a 12-character name.
     MList1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(90, 'M')) + 40);
+
+    // The headings in the list's font, each at the character column where its column starts.
+    const QStringList texts{u("Nombre del archivo"), u("Directorio del archivo"), u("Tipo de archivo"),
+                            u("Tamaño en Bytes"), u("Fecha y hora")};
+    auto* heads = new ColumnHeadings(MList1, texts, infoLineColumns(), this);
+    for (int i = 0; i < 5; ++i)
+        headings[static_cast<std::size_t>(i)] = heads->labels()[i];
+    layout->addWidget(heads);
     layout->addWidget(MList1);
 
     List1 = new ListBox(this);

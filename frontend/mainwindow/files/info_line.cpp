@@ -34,12 +34,24 @@ QString infoDateTime(const QDateTime& t) {
            (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
+constexpr int kNameWidth = 12;
+constexpr int kDirectoryWidth = 26;
+constexpr int kCodeWidth = 6;
+constexpr int kSizeWidth = 12;
+
+QList<int> infoLineColumns() {
+    const int directory = kNameWidth + 1;
+    const int code = directory + kDirectoryWidth;
+    const int size = code + kCodeWidth;
+    return {0, directory, code, size, size + kSizeWidth};
+}
+
 QString infoLine(const QString& name, const QString& directory, const QString& code, std::uint64_t size,
                  const QDateTime& modified) {
-    const QString namePart = name.size() <= 12 ? padRight(name, 12) : name;
-    const QString dirPart = padRight(directory.right(23), 26);
+    const QString namePart = name.size() <= kNameWidth ? padRight(name, kNameWidth) : name;
+    const QString dirPart = padRight(directory.right(23), kDirectoryWidth);
     const QString digits = QString::number(size);
-    const QString sizePart = digits.size() <= 9 ? padRight(digits, 12) : digits;
+    const QString sizePart = digits.size() <= 9 ? padRight(digits, kSizeWidth) : digits;
     return namePart + ' ' + dirPart + code + sizePart + infoDateTime(modified);
 }
 

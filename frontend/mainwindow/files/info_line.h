@@ -3,6 +3,7 @@
 // attribute code, size in bytes, date and time. Pure functions over explicit inputs; the window only
 // shows what they return.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ QString infoDateTime(const QDateTime& t);
 // One line: the name padded with blanks to 12 characters (a longer name stays whole), a blank, the
 // last 23 characters of the directory padded to 26, the attribute code, the size padded to 12 when it
 // has 9 digits or fewer, the date and time.
+// The character column (from 0) where each field of an info line starts: name, directory, attribute
+// code, size, date and time (for a name of at most 12 characters and a size of at most 9 digits).
+QList<int> infoLineColumns();
+
 QString infoLine(const QString& name, const QString& directory, const QString& code, std::uint64_t size,
                  const QDateTime& modified);
 

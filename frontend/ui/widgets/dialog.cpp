@@ -128,7 +128,12 @@ void QbDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!placed_) {
         placed_ = true;
-        adjustSize();
+        // The whole size hint rather than adjustSize(), which caps a window at two thirds of the
+        // screen and so cut off the bottom rows of a tall dialog; only the screen itself limits it.
+        QSize fit = sizeHint().expandedTo(minimumSize());
+        if (const QScreen* sc = screen())
+            fit = fit.boundedTo(sc->availableGeometry().size()).expandedTo(minimumSize());
+        resize(fit);
         setFixedSize(size());
         centerWindow(this);
     }
