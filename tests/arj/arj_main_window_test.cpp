@@ -11,7 +11,8 @@
 #include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
-#include "tests/extract/modal_script.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
@@ -42,37 +43,20 @@ std::map<std::string, std::string> sampleFiles() {
     return {{"INFORME.TXT", text}, {"DATOS.BIN", binary}, {"HOLA.TXT", "hola\r\n"}, {"VIEJO.ZIP", "PK"}};
 }
 
-class ArjMainWindow : public ::testing::Test {
+class ArjMainWindow : public qbtest::MainWindowFixture {
 protected:
     void SetUp() override {
         if (!fs::exists(qbtest::binDir() / "qb-arj"))
             GTEST_SKIP() << "ARJ.EXE was not built";
-        qbtest::qtApp();
-        world.emplace(dos::World::open(home.prefix()));
-        qb::installIntoPrefix(*world);
+        openWorld();
         for (const auto& [name, bytes] : files)
             qbtest::writeFile(home.driveC() / "DOCS" / name, bytes);
         fs::create_directories(home.driveC() / "ARCH");
         fs::create_directories(home.driveC() / "SALIDA");
-        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Arj"),
-                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\ARJ.EXE"), qb::settingsFilePath(*world));
-        qb::registerAllCommands(registry);
-        win = std::make_unique<qb::WinJob>(*world, registry);
-        win->resize(900, 700);
-        win->show();
-        script.then([](QWidget* w) { // the welcome window
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->accept();
-        });
-        ASSERT_TRUE(win->load());
+        configure(QStringLiteral("Arj"), QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\ARJ.EXE"));
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
     }
 
-    qbtest::TempHome home;
-    qb::MessageRecorder messages;
-    std::optional<dos::World> world;
-    qb::CommandRegistry registry;
-    std::unique_ptr<qb::WinJob> win;
-    qbtest::ModalScript script;
     const std::map<std::string, std::string> files = sampleFiles();
 };
 

@@ -11,8 +11,8 @@
 #include "frontend/ui/widgets/list_box.h"
 #include "frontend/ui/widgets/mlistbox.h"
 #include "tests/dispatch/fake_main_window.h"
-#include "tests/extract/modal_script.h"
 #include "tests/jobs/job_world.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>

@@ -13,7 +13,8 @@
 #include "platform/dos/dos_world.h"
 #include "platform/task/dos_box.h"
 #include "temp_home.h"
-#include "tests/extract/modal_script.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
@@ -47,29 +48,18 @@ std::map<std::string, std::string> sampleFiles() {
     return {{"INFORME.TXT", text}, {"DATOS.BIN", binary}, {"HOLA.TXT", "hola\r\n"}};
 }
 
-class MainWindowExtract : public ::testing::Test {
+class MainWindowExtract : public qbtest::MainWindowFixture {
 protected:
     void SetUp() override {
         if (!fs::exists(qbtest::binDir() / "vex"))
             GTEST_SKIP() << "the Vex stand-in was not built";
-        qbtest::qtApp();
-        world.emplace(dos::World::open(home.prefix()));
-        qb::installIntoPrefix(*world);
+        openWorld();
         for (const auto& [name, bytes] : files)
             qbtest::writeFile(home.driveC() / "DOCS" / name, bytes);
         fs::create_directories(home.driveC() / "ARCH");
         fs::create_directories(home.driveC() / "SALIDA");
-        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Vex"),
-                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE"), qb::settingsFilePath(*world));
-        qb::registerAllCommands(registry);
-        win = std::make_unique<qb::WinJob>(*world, registry);
-        win->resize(900, 700);
-        win->show();
-        script.then([](QWidget* w) { // the welcome window
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->accept();
-        });
-        ASSERT_TRUE(win->load());
+        configure(QStringLiteral("Vex"), QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE"));
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         compressDocs();
     }
 
@@ -101,12 +91,6 @@ protected:
                           d.List2->visualRect(d.List2->model()->index(row, 0)).center());
     }
 
-    qbtest::TempHome home;
-    qb::MessageRecorder messages;
-    std::optional<dos::World> world;
-    qb::CommandRegistry registry;
-    std::unique_ptr<qb::WinJob> win;
-    qbtest::ModalScript script;
     const std::map<std::string, std::string> files = sampleFiles();
 };
 

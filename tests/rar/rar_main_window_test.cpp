@@ -10,7 +10,8 @@
 #include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
-#include "tests/extract/modal_script.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
@@ -29,28 +30,17 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = QB_RAR_FIXTURES;
 
-class RarMainWindow : public ::testing::Test {
+class RarMainWindow : public qbtest::MainWindowFixture {
 protected:
     void SetUp() override {
         if (!fs::exists(qbtest::binDir() / "qb-rar"))
             GTEST_SKIP() << "RAR.EXE was not built";
-        qbtest::qtApp();
-        world.emplace(dos::World::open(home.prefix()));
-        qb::installIntoPrefix(*world);
+        openWorld();
         fs::create_directories(home.driveC() / "ARCH");
         fs::create_directories(home.driveC() / "SALIDA");
         fs::copy_file(kFixtures / "solido.rar", home.driveC() / "ARCH" / "cartas.rar");
-        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Rar"),
-                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE"), qb::settingsFilePath(*world));
-        qb::registerAllCommands(registry);
-        win = std::make_unique<qb::WinJob>(*world, registry);
-        win->resize(900, 700);
-        win->show();
-        script.then([](QWidget* w) { // the welcome window
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->accept();
-        });
-        ASSERT_TRUE(win->load());
+        configure(QStringLiteral("Rar"), QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE"));
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         win->setDirPath(QStringLiteral("C:\\ARCH"));
         ASSERT_EQ(win->List1->items(), QStringList{QStringLiteral("cartas.rar")});
     }
@@ -72,13 +62,6 @@ protected:
             out << m.text;
         return out;
     }
-
-    qbtest::TempHome home;
-    qb::MessageRecorder messages;
-    std::optional<dos::World> world;
-    qb::CommandRegistry registry;
-    std::unique_ptr<qb::WinJob> win;
-    qbtest::ModalScript script;
 };
 
 TEST_F(RarMainWindow, ExtractWithPathsGivesEveryMemberByteForByte) {

@@ -12,7 +12,8 @@
 #include "frontend/ui/widgets/mlistbox.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
-#include "tests/extract/modal_script.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/qt_app.h"
 
 #include <QCheckBox>
@@ -54,41 +55,22 @@ std::map<std::string, std::string> tree(const fs::path& dir) {
     return out;
 }
 
-class ZipMainWindow : public ::testing::Test {
+class ZipMainWindow : public qbtest::MainWindowFixture {
 protected:
     void SetUp() override {
         for (const char* p : {"pkzip", "pkunzip", "command"})
             if (!fs::exists(qbtest::binDir() / p))
                 GTEST_SKIP() << p << " was not built";
-        qbtest::qtApp();
-        world.emplace(dos::World::open(home.prefix()));
-        qb::installIntoPrefix(*world);
+        openWorld();
         for (const auto& [name, bytes] : files)
             qbtest::writeFile(home.driveC() / "DOCS" / name, bytes);
         fs::create_directories(home.driveC() / "ARCH");
         fs::create_directories(home.driveC() / "SALIDA");
-        const auto ini = qb::settingsFilePath(*world);
-        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Pkzip"),
-                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\PKZIP.EXE"), ini);
-        qb::writeIniValue(QStringLiteral("Quillbox"), QStringLiteral("Pkunzip"),
-                          QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\PKUNZIP.EXE"), ini);
-        qb::registerAllCommands(registry);
-        win = std::make_unique<qb::WinJob>(*world, registry);
-        win->resize(900, 700);
-        win->show();
-        script.then([](QWidget* w) { // the welcome window
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->accept();
-        });
-        ASSERT_TRUE(win->load());
+        configure(QStringLiteral("Pkzip"), QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\PKZIP.EXE"));
+        configure(QStringLiteral("Pkunzip"), QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\PKUNZIP.EXE"));
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
     }
 
-    qbtest::TempHome home;
-    qb::MessageRecorder messages;
-    std::optional<dos::World> world;
-    qb::CommandRegistry registry;
-    std::unique_ptr<qb::WinJob> win;
-    qbtest::ModalScript script;
     const std::map<std::string, std::string> files = sampleFiles();
 };
 
