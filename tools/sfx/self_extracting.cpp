@@ -44,6 +44,19 @@ std::filesystem::path randomNameBeside(const std::filesystem::path& outPath) {
     return temp;
 }
 
+// Whether path holds a self-extracting program of this stub family, one an earlier run made: a regular
+// file whose first stubSize bytes carry the signature's offset field. Only that head is read.
+bool isSameKindOfProgram(const std::filesystem::path& path, Signature signature, std::size_t stubSize) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> head(stubSize);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return findOffsetField(head, signature) >= 0;
+}
+
 } // namespace
 
 long long findOffsetField(std::span<const std::uint8_t> image, Signature signature) {
@@ -87,6 +100,15 @@ bool makeSelfExtracting(std::vector<std::uint8_t> stubImage, Signature signature
         return fail(error, "the stub is too large");
     if (!patchOffsetField(stubImage, signature, static_cast<std::uint32_t>(stubImage.size())))
         return fail(error, "the stub carries no single archive-start signature");
+    // A file of that name is replaced only when it is a program of this kind (so a user can rebuild it):
+    // anything else, a user's own program above all, is never destroyed.
+    std::error_code ec;
+    // A link of that name is itself replaced, never followed, so its target is never touched.
+    if (!std::filesystem::is_symlink(outPath, ec) && std::filesystem::exists(outPath, ec) &&
+        !isSameKindOfProgram(outPath, signature, stubImage.size()))
+        return fail(error,
+                    outPath.filename().string() +
+                        " exists and is not a self-extracting program of this kind; it was left unchanged");
 
     std::filesystem::path temp;
     int fd = -1;

@@ -36,8 +36,11 @@ bool readOffsetField(std::span<const std::uint8_t> image, Signature signature, s
 // Patches the field of stubImage to the stub's length, appends archiveBytes and puts the result at
 // outPath with mode 0755. The file is written under a random name beside outPath, created with
 // O_EXCL | O_NOFOLLOW (a planted file or link of that name is never followed or truncated), and renamed
-// into place only when complete: a failure leaves whatever stood at outPath unchanged. On failure returns
-// false and puts a short English reason into *error (when given).
+// into place only when complete: a failure leaves whatever stood at outPath unchanged. An existing file at
+// outPath is replaced only when its first stub-length bytes carry the same signature's field (a
+// self-extracting program of this family) or is a link (replaced itself, never followed); any other
+// file is left unchanged and the call fails. On failure
+// returns false and puts a short English reason into *error (when given).
 bool makeSelfExtracting(std::vector<std::uint8_t> stubImage, Signature signature,
                         std::span<const std::uint8_t> archiveBytes, const std::filesystem::path& outPath,
                         std::string* error = nullptr);

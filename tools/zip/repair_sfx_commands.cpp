@@ -183,6 +183,26 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
     const bool upper = !ext.empty() && ext == dos::upper(ext);
     fs::path program = *archive;
     program.replace_extension(upper ? ".EXE" : ".exe");
+    // A file of that name is replaced only when it is a self-extracting program this command made (an
+    // ELF program, unzipsfx, with a zip archive behind it), so a user can rebuild it; a user's own
+    // program or file of that name is never destroyed.
+    std::error_code existsEc;
+    if (fs::exists(program, existsEc) || fs::is_symlink(program, existsEc)) {
+        std::string notZip;
+        const auto head = fs::is_symlink(program, existsEc) ? std::nullopt : readWhole(program);
+        const bool ownProgram = head && head->size() >= 4 &&
+                                head->compare(0, 4,
+                                              "\x7f"
+                                              "ELF") == 0 &&
+                                ZipReader::open(program, notZip) != nullptr;
+        if (!ownProgram) {
+            console.error(
+                paths.shown(program) +
+                " exists and is not a self-extracting program made by ZIP2EXE; it was left unchanged "
+                "and no self-extracting program was made");
+            return standin::kExitFailure;
+        }
+    }
     const char* stubEnv = std::getenv("QUILLBOX_UNZIPSFX");
     const auto stub = stubEnv ? std::optional<fs::path>(stubEnv) : findOnPath("unzipsfx");
     const auto zip = findOnPath("zip");
