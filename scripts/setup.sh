@@ -8,9 +8,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     xvfb xauth xdotool openbox x11-utils
-    libzip-dev zip unzip
+    libzip-dev zlib1g-dev zip unzip python3
     arj
-    liblhasa-dev lhasa
+    liblhasa-dev lhasa jlha-utils
     libarchive-dev libarchive-tools
     dosbox nasm
     clang libclang-rt-14-dev
