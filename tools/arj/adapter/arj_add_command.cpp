@@ -1,0 +1,232 @@
+// a, m: files added to (or moved into) an archive by runs of arj over list files.
+#include "tools/arj/adapter/arj_commands.h"
+
+#include "tools/arj/adapter/arj_program.h"
+#include "tools/standin/hidden_files.h"
+#include "tools/standin/names.h"
+#include "tools/standin/safe_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace arj {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Source {
+    fs::path host;
+    fs::path base;      // the directory arj runs in
+    std::string stored; // the name relative to base, as arj stores it
+};
+
+// Where a file's stored name starts: the root of its DOS drive (so "C:\DOCS\A.TXT" is stored as
+// "DOCS/A.TXT", as DOS archivers do), or on the host the directory the argument was relative to.
+fs::path rootFor(const fs::path& host, const std::string& arg, Environment& env) {
+    if (env.paths.inDos()) {
+        const std::string dos = env.paths.shown(host);
+        if (dos.size() >= 3 && dos[1] == ':') {
+            std::string ignored;
+            if (auto root = env.paths.existing(dos.substr(0, 3), ignored))
+                return *root;
+        }
+        return "/";
+    }
+    return (!arg.empty() && arg[0] == '/') ? fs::path("/") : fs::current_path();
+}
+
+} // namespace
+
+int addFiles(const Request& r, Environment& env) {
+    standin::Console& console = env.console;
+    std::string why;
+    const std::string archiveName = withArjExtension(r.archive);
+    auto archiveHost = env.paths.resolve(archiveName, why);
+    if (!archiveHost) {
+        console.error(why + "; nothing was added");
+        return standin::kExitFailure;
+    }
+    archiveHost = fs::absolute(*archiveHost);
+    std::error_code ec;
+    const bool existed = fs::exists(*archiveHost, ec);
+    if (existed) {
+        FileSource probe(archiveHost->string());
+        const ArchiveRead read = readArchive(probe);
+        if (!read.archive) {
+            console.error(archiveName + " " + read.error + "; nothing was added");
+            return standin::kExitFailure;
+        }
+    }
+    std::optional<fs::path> comment;
+    if (r.commentFile) {
+        comment = env.paths.existing(*r.commentFile, why);
+        if (!comment) {
+            console.error("comment file " + why + "; nothing was added");
+            return standin::kExitFailure;
+        }
+    }
+
+    // The file specs: the command line's and those of the list files.
+    std::vector<std::string> specs = r.files;
+    if (!r.listFiles.empty()) {
+        auto listed = standin::readListFiles(env.paths, r.listFiles, why);
+        if (!listed) {
+            console.error(why + "; nothing was added");
+            return standin::kExitFailure;
+        }
+        specs.insert(specs.end(), listed->begin(), listed->end());
+    }
+    std::vector<std::string> exclusions = r.exclusionNames;
+    if (!r.exclusionFiles.empty()) {
+        auto listed = standin::readListFiles(env.paths, r.exclusionFiles, why);
+        if (!listed) {
+            console.error("exclusion " + why + "; nothing was added");
+            return standin::kExitFailure;
+        }
+        exclusions.insert(exclusions.end(), listed->begin(), listed->end());
+    }
+
+    standin::ExitStatus status;
+    const bool withHidden =
+        std::find(r.arjSwitches.begin(), r.arjSwitches.end(), "-a") != r.arjSwitches.end();
+    std::vector<Source> sources;
+    std::set<std::string> seen;
+    for (const std::string& spec : specs) {
+        auto found = withHidden ? standin::expandWithHidden(env.paths, spec, r.recurse, why)
+                                : env.paths.expand(spec, r.recurse, why);
+        if (!found) {
+            console.error(why);
+            status.fail();
+            continue;
+        }
+        for (const standin::FoundFile& f : *found) {
+            const bool excluded =
+                std::any_of(exclusions.begin(), exclusions.end(),
+                            [&](const std::string& p) { return standin::memberMatches(p, f.relative); });
+            if (excluded || fs::equivalent(f.host, *archiveHost, ec))
+                continue;
+            if (f.relative.find('\n') != std::string::npos) {
+                console.error(f.host.string() + ": a name with a line break cannot be archived; left out");
+                status.fail();
+                continue;
+            }
+            Source s;
+            s.host = fs::absolute(f.host);
+            if (r.omitBaseDir) {
+                fs::path base = s.host;
+                for (std::size_t k = 0, n = std::count(f.relative.begin(), f.relative.end(), '/') + 1; k < n;
+                     ++k)
+                    base = base.parent_path();
+                s.base = base;
+                s.stored = f.relative;
+            } else {
+                s.base = rootFor(s.host, spec, env);
+                fs::path rel = s.host.lexically_relative(s.base);
+                if (rel.empty() || *rel.begin() == "..") {
+                    s.base = "/";
+                    rel = s.host.lexically_relative("/");
+                }
+                s.stored = rel.generic_string();
+            }
+            if (seen.insert(s.base.string() + '\0' + s.stored).second)
+                sources.push_back(std::move(s));
+        }
+    }
+    if (sources.empty()) {
+        console.error("no files to add; " + archiveName + " was left unchanged");
+        return standin::kExitFailure;
+    }
+
+    auto staging = Staging::make(archiveHost->parent_path(), why);
+    if (!staging) {
+        console.error(why + "; nothing was added");
+        return standin::kExitFailure;
+    }
+    const fs::path work = staging->dir() / "work.arj";
+    if (existed) {
+        fs::copy_file(*archiveHost, work, ec);
+        if (ec) {
+            console.error(archiveName + " cannot be copied for the update: " + ec.message() +
+                          "; nothing was added");
+            return standin::kExitFailure;
+        }
+    }
+    // One run of arj per base directory, in the order the files were named.
+    std::vector<fs::path> bases;
+    std::map<std::string, std::vector<std::string>> byBase;
+    for (const Source& s : sources) {
+        if (!byBase.count(s.base.string()))
+            bases.push_back(s.base);
+        byBase[s.base.string()].push_back(s.stored);
+    }
+    Relay relay(console, false);
+    relay.replace(work.string(), archiveName);
+    // Volumes: work.a01 ... stand for the archive's name with those extensions.
+    const auto dot = archiveName.find_last_of('.');
+    relay.replace((staging->dir() / "work").string(), archiveName.substr(0, dot));
+    int n = 0;
+    for (const fs::path& base : bases) {
+        const fs::path list = staging->dir() / ("files" + std::to_string(n++) + ".lst");
+        if (!writeListFile(list, byBase[base.string()], why)) {
+            console.error(why + "; nothing was added");
+            return standin::kExitFailure;
+        }
+        ArjRun run;
+        run.program = env.arjProgram;
+        run.cwd = base;
+        run.password = r.password;
+        run.args = {"a", "-y", "-i"};
+        run.args.insert(run.args.end(), r.arjSwitches.begin(), r.arjSwitches.end());
+        // The comment goes on with the first run only.
+        if (comment && n == 1)
+            run.args.push_back("-z" + comment->string());
+        run.args.push_back(work.string());
+        run.args.push_back("!" + list.string());
+        const int code = runArj(run, relay, why);
+        if (code != 0)
+            return arjFailure(console, code, why, archiveName + " was left unchanged");
+    }
+    // Every file arj made (the archive, and its volumes .a01, .a02 ... with -v) goes in place.
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(staging->dir(), ec))
+        if (entry.path().stem() == "work")
+            made.push_back(entry.path());
+    std::sort(made.begin(), made.end());
+    if (!fs::exists(work, ec)) {
+        console.error("arj made no archive; " + archiveName + " was left unchanged");
+        return standin::kExitFailure;
+    }
+    for (const fs::path& m : made) {
+        fs::path to = *archiveHost;
+        if (m.extension() != ".arj") {
+            // Volumes take the case of the archive's extension: V.ARJ, V.A01, V.A02 ...
+            std::string ext = m.extension().string();
+            const std::string own = archiveHost->extension().string();
+            if (!own.empty() && std::isupper(static_cast<unsigned char>(own.back())))
+                for (char& ch : ext)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            to.replace_extension(ext);
+        }
+        if (!commitFile(m, to, why)) {
+            console.error(why);
+            return standin::kExitFailure;
+        }
+    }
+    if (r.verb == Verb::Move) {
+        std::vector<fs::path> moved;
+        for (const Source& s : sources)
+            moved.push_back(s.host);
+        for (const std::string& failure : standin::removeMovedSources(moved)) {
+            console.error(failure);
+            status.fail();
+        }
+    }
+    if (r.selfExtracting && makeSfxFrom(*archiveHost, archiveName, env) != standin::kExitOk)
+        status.fail();
+    return status.code;
+}
+
+} // namespace arj
