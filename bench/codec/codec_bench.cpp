@@ -1,8 +1,8 @@
 // In-process decoding speed of methods 10 and 11 through the resumable call (4,096 bytes of output room
 // per call, as the extractor offers), against a plain copy of the expanded bytes. Set CODEC_BENCH_FILE
 // to a file to measure; by default the word list, or this project's sources when it is missing.
-#include "extractor/decoders/decoders.h"
-#include "tools/codec/codec.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/encoders/codec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 //   decode10 / decode11  expand IN through the resumable decoder, in the extractor's pieces: input blocks
 //                        of 65,024 bytes, 4,096 bytes of output room per call, output written in 32 KiB
 //                        blocks
-#include "extractor/decoders/decoders.h"
-#include "tools/codec/codec.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/encoders/codec.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 // most 30,081,023 bytes (the largest size a valid header gives), so the bytes are cut into members of
 // 25 MB.
 //   vex_bench_make_sfx <stub> <sfx out> <data out> <megabytes>
-#include "extractor/archive/archive_format.h"
-#include "extractor/output/crc16.h"
-#include "tools/sfx/vex_self_extracting.h"
+#include "sfx/vex_self_extracting.h"
+#include "vexformat/archive/archive_format.h"
+#include "vexformat/archive/crc16.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // The walk over the appended archive: member headers one after the other (with resynchronisation after a
 // damaged header) and the extended records behind the end marker, which are applied to the entry they
 // belong to just before that entry is extracted.
-#include "extractor/archive/archive_format.h"
 #include "extractor/dos/extractor_state.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <cstdint>
 #include <string>

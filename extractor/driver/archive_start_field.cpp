@@ -1,6 +1,6 @@
 // The archiveStart field of the stub image (layout and patching rule in archive_start.h). Only the stub
 // program holds this definition, so its image carries the signature exactly once.
-#include "extractor/archive/archive_start.h"
+#include "vexformat/archive/archive_start.h"
 
 namespace vex {
 

@@ -1,11 +1,11 @@
 #include "extractor/driver/run_extractor.h"
 
 #include "extractor/archive/archive_walk.h"
-#include "extractor/decoders/decoders.h"
 #include "extractor/dos/console.h"
 #include "extractor/driver/command_line.h"
 #include "extractor/driver/dos_target.h"
 #include "extractor/output/extract_entry.h"
+#include "vexformat/decoders/decoders.h"
 
 namespace vex {
 

@@ -1,9 +1,9 @@
 #include "extractor/output/extract_entry.h"
 
 #include "extractor/dos/console.h"
-#include "extractor/output/crc16.h"
 #include "extractor/output/interruption.h"
 #include "extractor/output/output_path.h"
+#include "vexformat/archive/crc16.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // link below the target, and the member is written to a temporary file in that directory and put in
 // place only after its CRC matched, so a member that fails never destroys the file it was to replace.
 #include "extractor/archive/archive_walk.h"
-#include "extractor/decoders/method_decoders.h"
 #include "extractor/dos/extractor_state.h"
+#include "vexformat/decoders/method_decoders.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include "fuzz_check.h"
 #include "test_corpus.h"
 
-#include "tools/codec/codec.h"
+#include "vexformat/encoders/codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The block-wise replacement scan of method 10 against the one-at-a-time scan, on counter patterns
 // that stop it in its first block, after many blocks, at the wrap from slot 7,935 to 1 and only back at
 // its start, with ties between blocks.
-#include "extractor/decoders/lzw_replacement_scan.h"
+#include "vexformat/decoders/lzw_replacement_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Method 10 decoder on hand-built bit streams.
 #include "piecewise_decoder.h"
 
-#include "extractor/decoders/decoders.h"
-#include "tools/codec/bit_writer.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/encoders/bit_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "piecewise_decoder.h"
 
-#include "extractor/decoders/decoders.h"
+#include "vexformat/decoders/decoders.h"
 
 #include <algorithm>
 #include <random>

@@ -2,8 +2,8 @@
 #include "piecewise_decoder.h"
 #include "test_corpus.h"
 
-#include "extractor/decoders/decoders.h"
-#include "tools/codec/codec.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/encoders/codec.h"
 
 #include <gtest/gtest.h>
 

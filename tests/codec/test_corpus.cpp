@@ -21,8 +21,8 @@ std::vector<Member> corpus() {
     out.push_back({"README", readFile(top / "README.md")});
     Member sources{"sources", {}};
     for (const char* f :
-         {"extractor/decoders/lzw_rle_decoder.cpp", "extractor/decoders/window_tree_decoder.cpp",
-          "tools/codec/lzw_rle_encoder.cpp", "tools/codec/window_tree_encoder.cpp"}) {
+         {"vexformat/decoders/lzw_rle_decoder.cpp", "vexformat/decoders/window_tree_decoder.cpp",
+          "vexformat/encoders/lzw_rle_encoder.cpp", "vexformat/encoders/window_tree_encoder.cpp"}) {
         const auto bytes = readFile(top / f);
         sources.data.insert(sources.data.end(), bytes.begin(), bytes.end());
     }

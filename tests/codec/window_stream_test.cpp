@@ -1,9 +1,9 @@
 // Method 11 decoder on hand-built bit streams.
 #include "piecewise_decoder.h"
 
-#include "extractor/decoders/decoders.h"
-#include "extractor/decoders/window_distance_code.h"
-#include "tools/codec/bit_writer.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/decoders/window_distance_code.h"
+#include "vexformat/encoders/bit_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "extractor/output/crc16.h"
+#include "vexformat/archive/crc16.h"
 
 #include <gtest/gtest.h>
 

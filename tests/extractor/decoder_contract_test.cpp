@@ -3,7 +3,7 @@
 // extractor's own steps.
 #include "decoder_contract.h"
 
-#include "tools/codec/codec.h"
+#include "vexformat/encoders/codec.h"
 
 #include <gtest/gtest.h>
 

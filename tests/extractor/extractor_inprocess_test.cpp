@@ -5,8 +5,8 @@
 #include "extractor/dos/extractor_state.h"
 #include "extractor/driver/command_line.h"
 #include "extractor/driver/run_extractor.h"
+#include "sfx/vex_self_extracting.h"
 #include "temp_home.h"
-#include "tools/sfx/vex_self_extracting.h"
 
 #include <gtest/gtest.h>
 

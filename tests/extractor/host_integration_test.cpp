@@ -2,8 +2,8 @@
 // the permissions of the files it writes, interruptions, and the usage and version requests.
 #include "vex_archive_builder.h"
 
-#include "extractor/archive/archive_format.h"
 #include "temp_home.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // that end without having written what they were asked to.
 #include "vex_archive_builder.h"
 
-#include "extractor/archive/archive_format.h"
 #include "extractor/driver/run_extractor.h"
 #include "temp_home.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "extractor/dos/extractor_state.h"
 #include "extractor/driver/run_extractor.h"
-#include "extractor/output/crc16.h"
+#include "sfx/vex_self_extracting.h"
 #include "temp_home.h"
-#include "tools/codec/codec.h"
-#include "tools/sfx/vex_self_extracting.h"
+#include "vexformat/archive/crc16.h"
+#include "vexformat/encoders/codec.h"
 
 #include <fcntl.h>
 #include <stdexcept>

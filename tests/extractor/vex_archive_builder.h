@@ -2,8 +2,8 @@
 // Builds small Vex archives byte by byte for the extractor tests, appends them to the built stub and runs
 // the result, as a process or in this process over a DOS layer whose console, keys, memory and disk a
 // test controls.
-#include "extractor/archive/archive_format.h"
 #include "extractor/dos/dos_services.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "decoder_contract.h"
 
-#include "extractor/decoders/decoders.h"
+#include "vexformat/decoders/decoders.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,11 +4,11 @@
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
+#include "sfx/self_extracting.h"
 #include "temp_home.h"
 #include "tools/lha/lzh_member.h"
 #include "tools/lha/lzh_reader.h"
 #include "tools/lha/sfx/lha_sfx_signature.h"
-#include "tools/sfx/self_extracting.h"
 
 #include <gtest/gtest.h>
 

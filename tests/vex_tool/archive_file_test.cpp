@@ -1,5 +1,5 @@
-#include "extractor/output/crc16.h"
 #include "tools/vex/archive_file.h"
+#include "vexformat/archive/crc16.h"
 
 #include <gtest/gtest.h>
 

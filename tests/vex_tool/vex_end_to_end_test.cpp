@@ -4,8 +4,8 @@
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
+#include "sfx/vex_self_extracting.h"
 #include "temp_home.h"
-#include "tools/sfx/vex_self_extracting.h"
 #include "tools/vex/archive_file.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The offset field of the ARJ self-extractor stub (layout and patching rule in tools/sfx/self_extracting.h):
+// The offset field of the ARJ self-extractor stub (layout and patching rule in sfx/self_extracting.h):
 // these 16 signature bytes, then the 32-bit little-endian offset of the appended archive.
 #include <array>
 #include <cstdint>

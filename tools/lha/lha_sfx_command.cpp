@@ -1,8 +1,8 @@
 // s: a self-extracting program from an archive: the stub qb-lha-sfx (beside this program) with the
 // archive appended and its offset field patched; A.LZH gives A.EXE beside it.
+#include "sfx/self_extracting.h"
 #include "tools/lha/lha_tool.h"
 #include "tools/lha/sfx/lha_sfx_signature.h"
-#include "tools/sfx/self_extracting.h"
 
 #include <cctype>
 #include <cstdint>

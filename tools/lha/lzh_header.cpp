@@ -1,6 +1,6 @@
 #include "tools/lha/lzh_header.h"
 
-#include "extractor/output/crc16.h"
+#include "vexformat/archive/crc16.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "tools/lha/lzh_member.h"
 
-#include "extractor/output/crc16.h"
 #include "tools/lha/lh5_encoder.h"
+#include "vexformat/archive/crc16.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "tools/lha/lzh_reader.h"
 
-#include "extractor/output/crc16.h"
+#include "vexformat/archive/crc16.h"
 
 extern "C" {
 #include <lhasa.h>

@@ -2,7 +2,6 @@
 // under which DOS name, in which order) is made first from the file listing; then the new archive is
 // written member by member, each file streamed through the encoder straight into it, and put in place
 // only when complete.
-#include "extractor/archive/archive_format.h"
 #include "platform/dos/dos_world.h"
 #include "tools/standin/left_out_files.h"
 #include "tools/vex/dos_names.h"
@@ -10,6 +9,7 @@
 #include "tools/vex/member_namer.h"
 #include "tools/vex/parallel_encoder.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "tools/vex/archive_file.h"
 
-#include "extractor/archive/archive_format.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // vex c /exe, and the /exe switch of vex a and vex m: the self-extracting program beside an archive, the
 // extractor stub with the archive appended.
-#include "extractor/archive/archive_start.h"
-#include "tools/sfx/vex_self_extracting.h"
+#include "sfx/vex_self_extracting.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/archive/archive_start.h"
 
 #include <sys/stat.h>
 

@@ -2,10 +2,10 @@
 // its directory, which is reached from the open target one component at a time without following a
 // symbolic link, so no stored path and no link planted in the target can lead outside it.
 #include "platform/dos/dos_world.h"
-#include "tools/codec/codec.h"
 #include "tools/vex/dos_names.h"
 #include "tools/vex/member_namer.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/encoders/codec.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #include "tools/vex/member_codec.h"
 
-#include "extractor/archive/archive_format.h"
-#include "extractor/output/crc16.h"
-#include "tools/codec/codec.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/archive/archive_format.h"
+#include "vexformat/archive/crc16.h"
+#include "vexformat/encoders/codec.h"
 
 #include <algorithm>
 #include <cerrno>

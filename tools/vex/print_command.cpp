@@ -1,6 +1,6 @@
 // vex p: the bytes of the members named, on standard output.
-#include "tools/codec/codec.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/encoders/codec.h"
 
 #include <ostream>
 

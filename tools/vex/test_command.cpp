@@ -1,8 +1,8 @@
 // vex t: every member expanded and checked against its CRC, the results as the test listing.
-#include "tools/codec/codec.h"
 #include "tools/vex/dos_names.h"
 #include "tools/vex/listings.h"
 #include "tools/vex/vex_core.h"
+#include "vexformat/encoders/codec.h"
 
 namespace vextool {
 

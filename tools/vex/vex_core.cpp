@@ -1,12 +1,12 @@
 #include "tools/vex/vex_core.h"
 
-#include "extractor/archive/archive_format.h"
-#include "extractor/output/crc16.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
-#include "tools/codec/codec.h"
-#include "tools/sfx/vex_self_extracting.h"
+#include "sfx/vex_self_extracting.h"
 #include "tools/standin/names.h"
+#include "vexformat/archive/archive_format.h"
+#include "vexformat/archive/crc16.h"
+#include "vexformat/encoders/codec.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // y - je1 and -je: a self-extracting program made from an archive.
 #include "tools/arj/adapter/arj_commands.h"
 
+#include "sfx/self_extracting.h"
 #include "tools/arj/sfx_signature.h"
-#include "tools/sfx/self_extracting.h"
 
 #include <cctype>
 #include <cstdint>

@@ -4,12 +4,12 @@
 // line characters around the product banner.
 //
 //   vexdist <stub> <archiver program> <directory of the text files> <output>
-#include "extractor/archive/archive_format.h"
-#include "extractor/output/crc16.h"
-#include "tools/sfx/vex_self_extracting.h"
+#include "sfx/vex_self_extracting.h"
 #include "tools/vex/archive_file.h"
 #include "tools/vex/member_codec.h"
 #include "tools/vex/vex_tool.h"
+#include "vexformat/archive/archive_format.h"
+#include "vexformat/archive/crc16.h"
 
 #include <filesystem>
 #include <fstream>

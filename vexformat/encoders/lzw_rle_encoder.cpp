@@ -2,8 +2,8 @@
 // keeps an exact copy of the decoder's dictionary: the same slots, code widths, selector mode, usage
 // counters and replacement scan. A code is only ever emitted for a string the decoder holds at that
 // moment, reached from a literal through entries that are current, so its expansion is that string.
-#include "tools/codec/bit_writer.h"
-#include "tools/codec/codec.h"
+#include "vexformat/encoders/bit_writer.h"
+#include "vexformat/encoders/codec.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 // The tree is walked one bit per step wherever the input is short or a code is longer than 12 bits; the
 // table gives the same symbols in one step when 12 bits are at hand. Both refuse the same damage (links
 // out of range, too long a walk, symbols above 509), so any split of the input gives the same bytes.
-#include "extractor/decoders/decoders.h"
-#include "extractor/decoders/window_distance_code.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/decoders/window_distance_code.h"
 
 #include <algorithm>
 #include <array>

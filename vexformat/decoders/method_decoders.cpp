@@ -1,4 +1,4 @@
-#include "extractor/decoders/method_decoders.h"
+#include "vexformat/decoders/method_decoders.h"
 
 namespace vex {
 

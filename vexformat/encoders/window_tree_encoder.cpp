@@ -2,9 +2,9 @@
 // of 64 KiB the cheapest parse by the bits its symbols and distances cost), then a code tree built from the
 // member's own symbol counts, sent as N entries of W bits, and the symbols with their distances (upper part
 // in the fixed prefix code, lower bits by position).
-#include "extractor/decoders/window_distance_code.h"
-#include "tools/codec/bit_writer.h"
-#include "tools/codec/codec.h"
+#include "vexformat/decoders/window_distance_code.h"
+#include "vexformat/encoders/bit_writer.h"
+#include "vexformat/encoders/codec.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "extractor/archive/archive_format.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // followed by its data) that attach comments and stored paths to the archive (entry 0) or to the k-th
 // member, closed by the two bytes 0xFE 0x00. All numbers are little-endian. Standard library only: the
 // archiver writes with these definitions what the extractor reads.
-#include "extractor/decoders/method_decoders.h"
+#include "vexformat/decoders/method_decoders.h"
 
 #include <array>
 #include <cstddef>
@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kEntryMarker = 0x1A;
 inline constexpr std::uint8_t kExtRecordMarker = 0xFE;
 inline constexpr std::uint8_t kMethodEnd = 0;      // the end marker is a header of method 0
 inline constexpr std::uint8_t kMethodHighest = 11; // methods 1 to 11 are accepted in a header
-// The methods 2, 10 and 11 that can be expanded: extractor/decoders/method_decoders.h.
+// The methods 2, 10 and 11 that can be expanded: vexformat/decoders/method_decoders.h.
 
 // Largest expanded size a valid header may give: the top 16 bits of `size` are at most 0x01CA.
 inline constexpr std::uint32_t kMaxMemberSize = 0x01CAFFFFU; // 30,081,023

@@ -1,4 +1,4 @@
-#include "tools/sfx/self_extracting.h"
+#include "sfx/self_extracting.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "extractor/decoders/decoders.h"
+#include "vexformat/decoders/decoders.h"
 
 namespace vex {
 

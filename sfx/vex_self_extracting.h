@@ -1,8 +1,8 @@
 #pragma once
 // The patcher of self_extracting.h for the Vex extractor stub (vex251-stub), whose offset field is
-// described in extractor/archive/archive_start.h.
-#include "extractor/archive/archive_start.h"
-#include "tools/sfx/self_extracting.h"
+// described in vexformat/archive/archive_start.h.
+#include "sfx/self_extracting.h"
+#include "vexformat/archive/archive_start.h"
 
 namespace vex {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The archive methods and the decoder each one needs: the one place where a method number is turned
 // into a way of expanding a member, for the self-extractor and for the archiver alike.
-#include "extractor/decoders/decoders.h"
+#include "vexformat/decoders/decoders.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "extractor/decoders/decoders.h"
-#include "extractor/decoders/method_decoders.h"
-#include "tools/codec/codec.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/decoders/method_decoders.h"
+#include "vexformat/encoders/codec.h"
 
 #include <algorithm>
 #include <cstring>

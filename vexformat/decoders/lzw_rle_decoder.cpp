@@ -14,8 +14,8 @@
 // replacement scan and the copy of plain bytes work 16 bytes at a time; they may read up to 15 bytes past
 // the end of the stack or of the usage counters (still inside the work area), and the copy may write
 // scratch bytes into the output room past the bytes it reports (never past the room).
-#include "extractor/decoders/decoders.h"
-#include "extractor/decoders/lzw_replacement_scan.h"
+#include "vexformat/decoders/decoders.h"
+#include "vexformat/decoders/lzw_replacement_scan.h"
 
 #include <algorithm>
 #include <bit>
