@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian 12 (bookworm) packages the project needs, only those that are missing, with
+# apt-get: as root, or through sudo for another user.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,8 @@ packages=(
     dosbox nasm
     clang libclang-rt-14-dev
     desktop-file-utils appstream
+    file                     # the Debian package step (cpack)
+    hyperfine bsdextrautils  # the benchmark scripts (hyperfine, column)
 )
 
 missing=()
@@ -28,10 +31,14 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "scripts/setup.sh must run as root or with sudo installed, to install: ${missing[*]}" >&2
+        exit 1
+    fi
     sudo_cmd=(sudo)
 fi
+echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

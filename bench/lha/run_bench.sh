@@ -14,7 +14,7 @@ runs=${RUNS:-11}
 [ -x "$lh5pack" ] || { echo "no $lh5pack: build with -DQB_BUILD_BENCH=ON" >&2; exit 1; }
 [ -x "$qblha" ] || { echo "no $qblha" >&2; exit 1; }
 "$top/bench/codec/setup.sh" # gzip and the word list
-command -v lha >/dev/null || { echo "Debian's lha (lhasa) is needed" >&2; exit 1; }
+command -v lhasa >/dev/null || { echo "lhasa is needed (Debian package lhasa)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,10 +63,10 @@ done
 echo
 echo "Extraction of one archive of the corpus (made by qb-lha), times in microseconds (fastest of $runs)"
 (cd "$work" && "$qblha" a corpus.lzh "${files[@]}" > /dev/null)
-lha t "$work/corpus.lzh" > /dev/null
+lhasa t "$work/corpus.lzh" > /dev/null
 mkdir -p "$work/ours" "$work/theirs"
 t_ours=$(fastest "$qblha" x -c1 "$work/corpus.lzh" "$work/ours/")
-t_theirs=$(cd "$work/theirs" && fastest lha xf "$work/corpus.lzh")
+t_theirs=$(cd "$work/theirs" && fastest lhasa xf "$work/corpus.lzh")
 for f in "${files[@]}"; do cmp -s "$work/$f" "$work/ours/$f" || { echo "extraction differs: $f" >&2; exit 1; }; done
 printf "%-22s %9s %9s %7s\n" archive qb-lha-us lha-us time-x
 printf "%-22s %9d %9d %7s\n" "corpus.lzh ($(size "$work/corpus.lzh"))" "$t_ours" "$t_theirs" "$(ratio "$t_ours" "$t_theirs")"

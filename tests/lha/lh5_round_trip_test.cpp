@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -105,13 +107,26 @@ TEST(Lh5RoundTrip, LibraryAndDebianLhaDecodeEveryShape) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(decodeWithLibrary(archive, i), cases[i].content) << cases[i].name;
 
-    const fs::path out = home.root() / "out";
-    fs::create_directories(out);
-    const std::string cmd =
-        "cd '" + out.string() + "' && lha xq '" + archive.string() + "' && lha tq '" + archive.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const Case& c : cases)
-        EXPECT_EQ(qbtest::readFile(out / c.name), c.content) << c.name;
+    // Both of Debian's lha programs, each by its own name (/usr/bin/lha is whichever of them the
+    // alternatives system chose). lhasa writes names stored in capitals in lower case, jlha as stored.
+    struct Reader {
+        const char* program;
+        bool lowerCase;
+    };
+    for (const Reader& r : {Reader{"lhasa", true}, Reader{"jlha", false}}) {
+        const fs::path out = home.root() / r.program;
+        fs::create_directories(out);
+        const std::string cmd = "cd '" + out.string() + "' && " + r.program + " xq '" + archive.string() +
+                                "' && " + r.program + " tq '" + archive.string() + "' >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << r.program;
+        for (const Case& c : cases) {
+            std::string name = c.name;
+            if (r.lowerCase)
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            EXPECT_EQ(qbtest::readFile(out / name), c.content) << r.program << " " << name;
+        }
+    }
 }
 
 TEST(Lh5RoundTrip, CompressesTextBelowHalf) {

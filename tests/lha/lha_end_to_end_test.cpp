@@ -58,9 +58,10 @@ std::map<std::string, std::string> tree(const fs::path& dir) {
     return out;
 }
 
-// Debian's lha run at a host shell in dir; its exit status.
+// Debian's lhasa run at a host shell in dir; its exit status. Named as lhasa: /usr/bin/lha is whichever of
+// lhasa and jlha the alternatives system chose.
 int hostLha(const std::string& args, const fs::path& dir) {
-    const std::string cmd = "cd '" + dir.string() + "' && lha " + args + " >/dev/null 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && lhasa " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
 }
 
@@ -159,13 +160,12 @@ TEST_F(LhaEndToEnd, CompressWithListFileListsExactNamesAndDebianLhaExtractsTheSa
     ASSERT_EQ(hostLha("x '" + archive.string() + "'", out), 0);
     auto got = tree(out);
     // lhasa writes names stored in capitals by a DOS program in lower case.
-    if (got.count("carta.txt")) {
-        got["CARTA.TXT"] = got["carta.txt"];
-        got.erase("carta.txt");
-    }
-    if (got.count("vacio.dat")) {
-        got["VACIO.DAT"] = got["vacio.dat"];
-        got.erase("vacio.dat");
+    for (const auto& [lower, stored] :
+         {std::pair{"carta.txt", "CARTA.TXT"}, std::pair{"vacio.dat", "VACIO.DAT"}}) {
+        auto node = got.extract(lower);
+        ASSERT_FALSE(node.empty()) << lower;
+        node.key() = stored;
+        got.insert(std::move(node));
     }
     EXPECT_EQ(got, expectedFlat());
 }
