@@ -2,7 +2,7 @@
 
 #include "frontend/app/command_line.h"
 #include "frontend/archive_ops/extract/extract_command.h"
-#include "frontend/archive_ops/extract/extract_table.h"
+#include "frontend/core/archivers/extract_table.h"
 #include "frontend/core/command_words.h"
 #include "frontend/jobs/job_batch.h"
 #include "frontend/jobs/job_env.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of a compress or move job, built from explicit inputs. The compress window only
 // gathers these inputs; the line itself is a plain concatenation of the row's literal pieces.
-#include "frontend/archive_ops/archiver_table.h"
+#include "frontend/core/archivers/compress_table.h"
 
 #include <QString>
 

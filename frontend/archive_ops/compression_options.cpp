@@ -6,52 +6,6 @@ namespace qb {
 
 namespace {
 
-// What follows the literal of a switch-table cell.
-enum class Tail { None, CommentFile, Password, LhaVerb };
-struct Slot {
-    const char* text = nullptr; // nullptr: the archiver has no such option and the box is disabled
-    Tail tail = Tail::None;
-};
-// Row entries that no General box stands for.
-enum class Extra { Size, Verify, Sort, Type, Span };
-
-struct OptionsRowDef {
-    Archiver archiver;
-    int generalSlots; // how many of the six General boxes feed the row
-    std::array<Slot, 6> cells;
-    std::vector<Extra> extras; // row entries after the general cells, in index order
-    int verbEntry;             // row entry that holds the verb and is not appended (-1: none)
-};
-
-constexpr Tail kC = Tail::CommentFile;
-constexpr Tail kP = Tail::Password;
-
-// clang-format off
-const std::array<OptionsRowDef, 5>& optionsTable() {
-    static const std::array<OptionsRowDef, 5> t{{
-        //          slot 0: hidden  1: self-extracting      2: comment           3: password      4: subdirs    5: no path
-        {Archiver::Arj,   6, {{{" -a "},   {" -je "},               {" -z", kC},        {" -g", kP},    {" -r "},     {" -e1 "}}},
-         {Extra::Size, Extra::Verify}, -1},
-        {Archiver::Lha,   6, {{{" -a1 "},  {" s ", Tail::LhaVerb},  {},                 {},             {" -r2x1 "},  {" -x0 "}}},
-         {}, 1},
-        {Archiver::Vex,   5, {{{},         {" /exe "},              {},                 {" /g=", kP},   {" /I "},     {}}},
-         {Extra::Sort}, -1},
-        {Archiver::Pkzip, 6, {{{" -whs "}, {},                      {" -z < ", kC},     {" -s", kP},    {" -rp "},    {" -p "}}},
-         {Extra::Type, Extra::Span}, -1},
-        {Archiver::Rar,   6, {{{" "},      {" -sfx "},              {" -z ", kC},       {" -p", kP},    {" -r "},     {" -ep1 "}}},
-         {Extra::Size}, -1},
-    }};
-    return t;
-}
-// clang-format on
-
-const OptionsRowDef* rowDef(Archiver a) {
-    for (const OptionsRowDef& d : optionsTable())
-        if (d.archiver == a)
-            return &d;
-    return nullptr;
-}
-
 std::vector<ChoiceEntry> cut(std::initializer_list<const char*> texts, int shownWidth, int switchWidth) {
     std::vector<ChoiceEntry> out;
     for (const char* t : texts) {
@@ -60,27 +14,6 @@ std::vector<ChoiceEntry> cut(std::initializer_list<const char*> texts, int shown
     }
     return out;
 }
-
-// Disabled controls per archiver; the multi-disk label and box follow the drive rules instead.
-// clang-format off
-struct Disabled {
-    Archiver archiver;
-    std::vector<OptCtl> controls;
-};
-const std::array<Disabled, 5>& disabledTable() {
-    using C = OptCtl;
-    static const std::array<Disabled, 5> t{{
-        {Archiver::Arj,   {C::Panel2, C::Panel3, C::Lbl1, C::Lbl2, C::Orden, C::TipoCom}},
-        {Archiver::Lha,   {C::Panel1, C::Panel2, C::Panel3, C::General2, C::General3, C::Lbl0, C::Lbl1, C::Lbl2,
-                           C::Tamano, C::ArjVerify, C::Orden, C::TipoCom}},
-        {Archiver::Vex,   {C::Panel1, C::Panel3, C::General0, C::General2, C::General5, C::Lbl0, C::Lbl2,
-                           C::Tamano, C::ArjVerify, C::TipoCom}},
-        {Archiver::Pkzip, {C::Panel1, C::Panel2, C::General1, C::ArjVerify, C::Orden, C::Lbl1}},
-        {Archiver::Rar,   {C::Panel1, C::Panel2, C::Panel3, C::ArjVerify, C::Lbl1, C::Lbl2, C::Orden, C::TipoCom}},
-    }};
-    return t;
-}
-// clang-format on
 
 bool isKnownDrive(const QString& drive, const QStringList& driveTable) {
     for (const QString& d : driveTable)
@@ -93,7 +26,8 @@ bool isKnownDrive(const QString& drive, const QStringList& driveTable) {
 
 std::vector<ChoiceEntry> sizeTable(const QString& compressorName) {
     const auto a = archiverByName(compressorName);
-    if (a == Archiver::Arj || a == Archiver::Rar || a == Archiver::Vex || a == Archiver::Lha)
+    const OptionsRowDef* d = a ? optionsRowDef(*a) : nullptr;
+    if (d && d->sizes == SizeChoices::Volumes)
         return cut({"360             -v360  ", "720             -v720  ", "1220            -v1220 ",
                     "1440            -v1440 ", "Detectar        -va    "},
                    15, 8);
@@ -125,70 +59,75 @@ OptEnabled optionsEnabling(Archiver a, const QString& targetDrive, const QString
                            const QStringList& driveTable) {
     OptEnabled e;
     e.fill(true);
-    for (const Disabled& d : disabledTable())
-        if (d.archiver == a)
-            for (OptCtl c : d.controls)
-                e[static_cast<int>(c)] = false;
+    const OptionsEnablingRow* row = optionsEnablingRow(a);
+    if (!row)
+        return e;
+    for (OptCtl c : row->disabled)
+        e[static_cast<int>(c)] = false;
 
     const bool hasDrive = targetDrive.endsWith(QLatin1Char(':'));
     auto setMultiDisk = [&](bool on) {
         e[static_cast<int>(OptCtl::Lbl0)] = on;
         e[static_cast<int>(OptCtl::Tamano)] = on;
     };
-    if (a == Archiver::Arj || a == Archiver::Rar) {
+    switch (row->driveRule) {
+    case DriveRule::KnownDrive:
         if (hasDrive)
             setMultiDisk(isKnownDrive(targetDrive, driveTable));
-    } else if (a == Archiver::Pkzip) {
-        // Spanning disks makes no sense on the drive the program itself runs from.
+        break;
+    case DriveRule::OtherKnownDrive:
         setMultiDisk(hasDrive && targetDrive.compare(programDrive, Qt::CaseInsensitive) != 0 &&
                      isKnownDrive(targetDrive, driveTable));
+        break;
+    case DriveRule::None:
+        break;
     }
     return e;
 }
 
 bool generalSlotOffered(Archiver a, int slot) {
-    const OptionsRowDef* d = rowDef(a);
+    const OptionsRowDef* d = optionsRowDef(a);
     return d && slot >= 0 && slot < 6 && d->cells[static_cast<std::size_t>(slot)].text != nullptr;
 }
 
 std::optional<OptionsResult> acceptOptions(Archiver a, const OptionsChoice& c) {
-    const OptionsRowDef* d = rowDef(a);
+    const OptionsRowDef* d = optionsRowDef(a);
     if (!d)
         return std::nullopt;
     const QString name = archiverName(a);
 
     OptionsResult r;
     for (int i = 0; i < d->generalSlots; ++i) {
-        const Slot& slot = d->cells[static_cast<std::size_t>(i)];
+        const OptSlot& slot = d->cells[static_cast<std::size_t>(i)];
         const bool checked = c.general[static_cast<std::size_t>(i)];
         QString entry;
-        if (slot.tail == Tail::LhaVerb)
+        if (slot.tail == OptTail::LhaVerb)
             entry = checked ? QString::fromLatin1(slot.text)
                             : (c.compressMode ? QStringLiteral(" a ") : QStringLiteral(" m "));
         else if (checked && slot.text) {
             entry = QString::fromLatin1(slot.text);
-            if (slot.tail == Tail::CommentFile)
+            if (slot.tail == OptTail::CommentFile)
                 entry += c.commentFile;
-            else if (slot.tail == Tail::Password)
+            else if (slot.tail == OptTail::Password)
                 entry += c.password;
         }
         r.row.push_back(entry);
     }
-    for (Extra x : d->extras) {
+    for (OptExtra x : d->extras) {
         switch (x) {
-        case Extra::Size:
+        case OptExtra::Size:
             r.row.push_back(sizeTable(name).at(static_cast<std::size_t>(c.sizeIndex)).switchText);
             break;
-        case Extra::Verify:
+        case OptExtra::Verify:
             r.row.push_back(c.arjVerify ? QStringLiteral(" -jt ") : QString());
             break;
-        case Extra::Sort:
+        case OptExtra::Sort:
             r.row.push_back(sortTable().at(static_cast<std::size_t>(c.sortIndex)).switchText);
             break;
-        case Extra::Type:
+        case OptExtra::Type:
             r.row.push_back(typeTable().at(static_cast<std::size_t>(c.typeIndex)).switchText);
             break;
-        case Extra::Span:
+        case OptExtra::Span:
             r.row.push_back(c.tamanoEnabled
                                 ? sizeTable(name).at(static_cast<std::size_t>(c.sizeIndex)).switchText
                                 : QString());
@@ -199,7 +138,7 @@ std::optional<OptionsResult> acceptOptions(Archiver a, const OptionsChoice& c) {
         if (i != d->verbEntry)
             r.appended += r.row[static_cast<std::size_t>(i)];
 
-    if (d->cells[3].tail == Tail::Password) {
+    if (d->cells[3].tail == OptTail::Password) {
         r.setsPassword = true;
         r.passwordSet = c.general[3];
         r.password = c.general[3] ? c.password : QString();
@@ -224,7 +163,7 @@ void applyOptions(QuillboxState& s, Archiver a, const OptionsResult& r) {
 
 OptionsView restoreOptions(Archiver a, const std::vector<QString>& row) {
     OptionsView v;
-    const OptionsRowDef* d = rowDef(a);
+    const OptionsRowDef* d = optionsRowDef(a);
     if (!d)
         return v;
     auto entry = [&](int i) {
@@ -234,27 +173,27 @@ OptionsView restoreOptions(Archiver a, const std::vector<QString>& row) {
         v.general[static_cast<std::size_t>(i)] = !entry(i).isEmpty();
     if (d->verbEntry >= 0)
         v.general[static_cast<std::size_t>(d->verbEntry)] = entry(d->verbEntry) == QStringLiteral(" s ");
-    if (d->cells[2].tail == Tail::CommentFile)
+    if (d->cells[2].tail == OptTail::CommentFile)
         v.clearCommentFile = entry(2).isEmpty();
-    if (d->cells[3].tail == Tail::Password)
+    if (d->cells[3].tail == OptTail::Password)
         v.passwordBoxEnabled = !entry(3).isEmpty();
 
     const QString name = archiverName(a);
     int index = d->generalSlots;
-    for (Extra x : d->extras) {
+    for (OptExtra x : d->extras) {
         const QString e = entry(index++);
         switch (x) {
-        case Extra::Size:
-        case Extra::Span:
+        case OptExtra::Size:
+        case OptExtra::Span:
             v.sizeIndex = choiceBySwitch(sizeTable(name), e);
             break;
-        case Extra::Verify:
+        case OptExtra::Verify:
             v.arjVerify = !e.isEmpty();
             break;
-        case Extra::Sort:
+        case OptExtra::Sort:
             v.sortIndex = choiceBySwitch(sortTable(), e);
             break;
-        case Extra::Type:
+        case OptExtra::Type:
             v.typeIndex = choiceBySwitch(typeTable(), e);
             break;
         }

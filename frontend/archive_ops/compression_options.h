@@ -3,7 +3,7 @@
 // fixed widths, which controls each archiver enables, the drive rules of the multi-disk controls,
 // turning the choices into the archiver's option row and switches, and reading a remembered row back
 // into the window's controls.
-#include "frontend/archive_ops/archiver_table.h"
+#include "frontend/core/archivers/options_table.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -30,26 +30,6 @@ inline constexpr int kDefaultChoice = 4;
 // The index of the first entry whose switch equals the text, or nothing.
 std::optional<int> choiceBySwitch(const std::vector<ChoiceEntry>& table, const QString& switchText);
 
-// Controls of the options window whose enabled state depends on the archiver.
-enum class OptCtl {
-    General0,
-    General1,
-    General2,
-    General3,
-    General4,
-    General5,
-    Lbl0,   // "Múltiples disquettes"
-    Tamano, // volume size / disk spanning
-    Panel1, // Arj frame
-    ArjVerify,
-    Panel2, // Vex frame
-    Lbl1,
-    Orden,
-    Panel3, // Pkzip frame
-    Lbl2,
-    TipoCom,
-};
-inline constexpr int kOptCtlCount = 16;
 using OptEnabled = std::array<bool, kOptCtlCount>;
 inline bool enabled(const OptEnabled& e, OptCtl c) {
     return e[static_cast<int>(c)];

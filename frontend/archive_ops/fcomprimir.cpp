@@ -1,6 +1,6 @@
 #include "frontend/archive_ops/fcomprimir.h"
 
-#include "frontend/archive_ops/archiver_table.h"
+#include "frontend/core/archivers/compress_table.h"
 #include "frontend/archive_ops/compress_command.h"
 #include "frontend/archive_ops/compress_messages.h"
 #include "frontend/archive_ops/exclusion_list.h"

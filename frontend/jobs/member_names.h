@@ -1,6 +1,6 @@
 #pragma once
-// Cutting member names out of an archiver's listing. The layouts belong to the outside archivers: where
-// the name stands on a line, and which lines of the listing are member lines for each operation.
+// Cutting member names out of an archiver's listing by its layout (frontend/core/archivers/listing_table.h).
+#include "frontend/core/archivers/listing_table.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -13,14 +13,6 @@ class World;
 }
 
 namespace qb {
-
-enum class ListingOp { Delete, Extract, Print };
-
-// First item index and end offset of the member lines: items first .. (count - endOffset) are members.
-struct ListingRange {
-    int first = 0;
-    int endOffset = 0;
-};
 
 // The range an operation uses for an archiver ("Arj", "Lha", "Vex", "Pkzip", "Rar"); nothing where the
 // operation reads a listing of its own (Pkzip/Pkunzip for extract and print) or the name is unknown.

@@ -1,6 +1,6 @@
 // The compress and options windows driven end to end: the window gathers the inputs, the job runs
 // through the batch interpreter with the fake archiver (or the Vex stand-in) in a temporary world.
-#include "frontend/archive_ops/archiver_table.h"
+#include "frontend/core/archivers/compress_table.h"
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/archive_ops/fopciones.h"

@@ -12,6 +12,11 @@ QString piece(const char* p) {
 
 } // namespace
 
+const ExtractPieces* extractPiecesByName(const QString& name) {
+    const auto a = archiverByName(name);
+    return a ? extractPieces(*a) : nullptr;
+}
+
 QString extractListingCommand(const ExtractPieces& row, const QString& programPath, const QString& archive,
                               const QString& listingFile) {
     return programPath + piece(row.listVerb) + archive + piece(row.listRedirect) + listingFile;

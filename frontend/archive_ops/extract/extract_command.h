@@ -2,7 +2,7 @@
 // The command lines of the extract action and of the extract window, built from explicit inputs, and
 // the member list the window shows. The window only gathers the inputs; each line is a plain
 // concatenation of the decompressor's literal pieces (extract_table.h).
-#include "frontend/archive_ops/extract/extract_table.h"
+#include "frontend/core/archivers/extract_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,9 @@ namespace qb {
 // listing file (Pkunzip is handed "-@" and the listing file instead of a redirection).
 QString extractListingCommand(const ExtractPieces& row, const QString& programPath, const QString& archive,
                               const QString& listingFile);
+
+// The row of a decompressor name ("Arj", ... as Usar shows it), or nullptr.
+const ExtractPieces* extractPiecesByName(const QString& name);
 
 // The extract verb of a decompressor name for the state of "Mantener estructura"; " -e " for a name
 // without a row (the window then builds nothing).

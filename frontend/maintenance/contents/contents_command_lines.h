@@ -1,9 +1,8 @@
 #pragma once
 // The command lines of the three commands that read an archive's contents: the listing that the main
 // window runs before the delete, list or print window opens, the delete command and the print
-// commands. Every blank of a piece belongs to the contract with the outside program, so the rows of
-// contents_commands.cpp show the pieces exactly as they go on the line; one function per command
-// reads them.
+// commands, each read from its table (frontend/core/archivers/contents_table.h).
+#include "frontend/core/archivers/contents_table.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -11,9 +10,6 @@
 #include <optional>
 
 namespace qb {
-
-// The command whose window reads the listing.
-enum class ContentsOp { Delete, List, Print };
 
 // The listing command the main window runs for an archive: program path + verb + archive + " > " +
 // s.fileArchivosLst (Pkunzip for print: path + " " + archive + " -@" + the listing file, which it

@@ -7,39 +7,8 @@ namespace qb {
 namespace {
 
 using S = QuillboxState;
-using A = Archiver;
 
 // clang-format off
-constexpr std::array<ArchiveCommandRow, 5> kCreateExe{{
-    // type    program            piece
-    {A::Arj,   &S::pathArj,       " y - je1 "},
-    {A::Lha,   &S::pathLha,       " s "},
-    {A::Vex,   &S::pathVex,       " c /exe "},
-    {A::Rar,   &S::pathRar,       " s "},
-    {A::Pkzip, &S::pathZip2exe,   " "},
-}};
-
-constexpr std::array<ArchiveCommandRow, 5> kTest{{
-    {A::Arj,   &S::pathArj,       " t -jr "},
-    {A::Lha,   &S::pathLha,       " t "},
-    {A::Vex,   &S::pathVex,       " t "},
-    {A::Rar,   &S::pathRar,       " t "},
-    {A::Pkzip, &S::pathPkunzip,   " -t "},
-}};
-
-constexpr std::array<ArchiveCommandRow, 2> kRepair{{
-    {A::Pkzip, &S::pathPkzipfix,  " "},
-    {A::Rar,   &S::pathRar,       " r "},
-}};
-
-constexpr std::array<UnpackerRow, 5> kUnpackers{{
-    {A::Arj,   &S::pathArj},
-    {A::Lha,   &S::pathLha},
-    {A::Vex,   &S::pathVex},
-    {A::Rar,   &S::pathRar},
-    {A::Pkzip, &S::pathPkunzip},
-}};
-
 constexpr std::array<ConverterRow, 2> kConverters{{
     // id              name     program        configuration     vex    status text
     {Converter::Rcvt,  "Rcvt",  &S::pathRcvt,  &S::pathRcvtCfg,  false, "Quillbox convertira el siguiente archivo a formato RAR : "},
@@ -57,15 +26,6 @@ constexpr std::array<SortKeyRow, kSortKeyCount> kSortKeys{{
     {"Ta&maño",               " /s "},
     {"&Hora",                 " /t "},
     {"Re&versa",              " /r "},
-}};
-
-constexpr std::array<DirectProgramRow, kDirectProgramCount> kDirectPrograms{{
-    {"arj.exe",     &S::pathArj},
-    {"lha.exe",     &S::pathLha},
-    {"vex.exe",     &S::pathVex},
-    {"pkzip.exe",   &S::pathPkzip},
-    {"pkunzip.exe", &S::pathPkunzip},
-    {"rar.exe",     &S::pathRar},
 }};
 
 struct OutcomeRow {
@@ -90,33 +50,32 @@ std::optional<Archiver> typeOf(const QString& archive) {
     return archiverOfType(archiveType(archive, false));
 }
 
-std::optional<QString> archiveCommand(std::span<const ArchiveCommandRow> table, const QuillboxState& s,
-                                      const QString& archive) {
+std::optional<QString> archiveCommand(ToolOp op, const QuillboxState& s, const QString& archive) {
     const auto type = typeOf(archive);
-    for (const ArchiveCommandRow& row : table)
-        if (row.type == type)
-            return s.*(row.program) + QString::fromUtf8(row.piece) + archive;
-    return std::nullopt;
+    const ArchiveCommandRow* row = type ? toolCommandRow(op, *type) : nullptr;
+    if (!row)
+        return std::nullopt;
+    return s.*(row->program) + QString::fromUtf8(row->piece) + archive;
 }
 
 } // namespace
 
 std::optional<QString> createExeCommand(const QuillboxState& s, const QString& archive) {
-    return archiveCommand(kCreateExe, s, archive);
+    return archiveCommand(ToolOp::CreateExe, s, archive);
 }
 std::optional<QString> testCommand(const QuillboxState& s, const QString& archive) {
-    return archiveCommand(kTest, s, archive);
+    return archiveCommand(ToolOp::Test, s, archive);
 }
 std::optional<QString> repairCommand(const QuillboxState& s, const QString& archive) {
-    return archiveCommand(kRepair, s, archive);
+    return archiveCommand(ToolOp::Repair, s, archive);
 }
 
 std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive) {
     const auto type = typeOf(archive);
-    for (const UnpackerRow& row : kUnpackers)
-        if (row.type == type)
-            return s.*(row.program);
-    return std::nullopt;
+    const PathField* program = type ? unpackerOf(*type) : nullptr;
+    if (!program)
+        return std::nullopt;
+    return s.*(*program);
 }
 
 const ConverterRow& converterRow(Converter c) {
@@ -165,22 +124,24 @@ QString sortCommand(const QuillboxState& s, const QString& archive, int keyIndex
 
 QStringList directProgramNames(const QuillboxState& s) {
     QStringList names;
-    for (const DirectProgramRow& row : kDirectPrograms)
-        if (!(s.*(row.program)).isEmpty())
+    for (const DirectProgramRow& row : directProgramTable())
+        if (!archiverPath(s, row.archiver).isEmpty())
             names << QString::fromLatin1(row.name);
     return names;
 }
 
 std::array<QString, kDirectProgramCount> directProgramPaths(const QuillboxState& s) {
     std::array<QString, kDirectProgramCount> paths;
-    for (std::size_t i = 0; i < kDirectPrograms.size(); ++i)
-        paths[i] = s.*(kDirectPrograms[i].program);
+    const auto rows = directProgramTable();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        paths[i] = archiverPath(s, rows[i].archiver);
     return paths;
 }
 
 QString directProgramPath(const std::array<QString, kDirectProgramCount>& programPaths, const QString& name) {
-    for (std::size_t i = 0; i < kDirectPrograms.size(); ++i)
-        if (name == QLatin1String(kDirectPrograms[i].name))
+    const auto rows = directProgramTable();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (name == QLatin1String(rows[i].name))
             return programPaths[i];
     return QString();
 }

@@ -1,10 +1,9 @@
 #pragma once
 // The command lines of the maintenance tools: make a self-extracting program, test, repair, convert,
-// sort and the programs offered by the direct execution window. Each operation has one table whose
-// rows show the literal pieces exactly as they go on the line (every blank belongs to a piece); one
-// function per operation reads its table. Plain functions over the state's program paths, so every line
-// can be checked without a window.
-#include "frontend/core/catalogue.h"
+// sort and the programs offered by the direct execution window. The per-archiver rows are in
+// frontend/core/archivers/tool_table.h; one function per operation reads its table. Plain functions over the
+// state's program paths, so every line can be checked without a window.
+#include "frontend/core/archivers/tool_table.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -16,15 +15,6 @@
 
 namespace qb {
 
-using PathField = QString QuillboxState::*;
-
-// A command on an archive: program path + piece + archive.
-struct ArchiveCommandRow {
-    Archiver type;     // the archive type (its last three characters as typed), by its archiver
-    PathField program; // the program that runs
-    const char* piece; // between the program and the archive, blanks included
-};
-
 // The command of each operation for an archive, or nothing when the archive's type has no row.
 std::optional<QString> createExeCommand(const QuillboxState& s, const QString& archive);
 std::optional<QString> testCommand(const QuillboxState& s, const QString& archive);
@@ -32,11 +22,6 @@ std::optional<QString> repairCommand(const QuillboxState& s, const QString& arch
 
 // --- Conversion ---------------------------------------------------------------------------------------
 
-// The archiver that unpacks an archive of a type for a converter.
-struct UnpackerRow {
-    Archiver type;
-    PathField program;
-};
 // The unpacker's program path for the archive, or nothing when the type has no row.
 std::optional<QString> unpackerFor(const QuillboxState& s, const QString& archive);
 
@@ -78,11 +63,6 @@ QString sortCommand(const QuillboxState& s, const QString& archive, int keyIndex
 
 // --- Direct execution ---------------------------------------------------------------------------------
 
-struct DirectProgramRow {
-    const char* name; // as the window lists it
-    PathField program;
-};
-inline constexpr int kDirectProgramCount = 6;
 // The names of the configured programs, in table order.
 QStringList directProgramNames(const QuillboxState& s);
 // programPaths: the six paths in table order (empty for programs not configured).

@@ -108,11 +108,8 @@ GateTarget runGate(Command c, MainWindowApi& w) {
     if (row->next == GateNext::Listing)
         w.state().extractVerb = t.type;
 
-    const GateRoute* route = nullptr;
-    if (const auto typeArchiver = archiverOfType(t.type))
-        for (const GateRoute& r : row->routes)
-            if (r.type == *typeArchiver)
-                route = &r;
+    const auto typeArchiver = archiverOfType(t.type);
+    const ArchiveRoute* route = typeArchiver ? routeOf(row->routes, *typeArchiver) : nullptr;
     if (!route) {
         t.status = GateStatus::BadExtension;
         showExtensionMessage(*row);

@@ -1,11 +1,8 @@
 #pragma once
 // The literal pieces that the extract action and the extract window put on the command lines of the
 // five decompressors, one row per decompressor. Every blank of a piece belongs to the contract with the
-// outside program, so the rows show the pieces exactly as they go on the line; one function per
-// operation reads them (extract_command.cpp).
-#include "frontend/core/catalogue.h"
-
-#include <QString>
+// outside program, so the rows show the pieces exactly as they go on the line.
+#include "frontend/core/archivers/archiver.h"
 
 #include <span>
 
@@ -35,7 +32,5 @@ struct ExtractPieces {
 std::span<const ExtractPieces> extractTable();
 // The row of a decompressor, or nullptr for an archiver that is no decompressor (Pkzip).
 const ExtractPieces* extractPieces(Archiver a);
-// The row of a decompressor name ("Arj", ... as Usar shows it), or nullptr.
-const ExtractPieces* extractPiecesByName(const QString& name);
 
 } // namespace qb

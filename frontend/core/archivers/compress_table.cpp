@@ -1,6 +1,4 @@
-#include "frontend/archive_ops/archiver_table.h"
-
-#include <array>
+#include "frontend/core/archivers/compress_table.h"
 
 namespace qb {
 
@@ -24,29 +22,6 @@ const CompressPieces* compressPieces(Archiver a) {
         if (row.archiver == a)
             return &row;
     return nullptr;
-}
-
-QString* switchesOf(QuillboxState& s, Archiver a) {
-    QString QuillboxState::*member = archiverEntry(a).switches;
-    return member ? &(s.*member) : nullptr;
-}
-
-std::span<QString> optionsRowOf(QuillboxState& s, Archiver a) {
-    switch (a) {
-    case Archiver::Arj:
-        return s.optionsArj;
-    case Archiver::Lha:
-        return s.optionsLha;
-    case Archiver::Vex:
-        return s.optionsVex;
-    case Archiver::Pkzip:
-        return s.optionsPkzip;
-    case Archiver::Rar:
-        return s.optionsRar;
-    case Archiver::Pkunzip:
-        break;
-    }
-    return {};
 }
 
 } // namespace qb

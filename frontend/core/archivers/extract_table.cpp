@@ -1,6 +1,4 @@
-#include "frontend/archive_ops/extract/extract_table.h"
-
-#include <array>
+#include "frontend/core/archivers/extract_table.h"
 
 namespace qb {
 
@@ -28,11 +26,6 @@ const ExtractPieces* extractPieces(Archiver a) {
         if (row.archiver == a)
             return &row;
     return nullptr;
-}
-
-const ExtractPieces* extractPiecesByName(const QString& name) {
-    const auto a = archiverByName(name);
-    return a ? extractPieces(*a) : nullptr;
 }
 
 } // namespace qb

@@ -1,15 +1,8 @@
 #pragma once
-// The literal pieces that the archive windows put on the command lines of the five archivers that
+// The literal pieces that the compress window puts on the command lines of the five archivers that
 // create archives, one row per archiver. Every blank of a piece is part of the contract with the
-// outside program, so the rows show the pieces exactly as they go on the line; one function per
-// operation reads them (compress_command.cpp, compression_options.cpp).
-#include "frontend/core/catalogue.h"
-#include "frontend/core/quillbox_state.h"
-
-#include <QString>
-
-#include <optional>
-#include <span>
+// outside program, so the rows show the pieces exactly as they go on the line.
+#include "frontend/core/archivers/archiver.h"
 
 namespace qb {
 
@@ -31,10 +24,5 @@ struct CompressPieces {
 
 // The row of an archiver, or nothing for one that does not create archives (Pkunzip).
 const CompressPieces* compressPieces(Archiver a);
-
-// The switch string of an archiver (nullptr for Pkunzip, which has none) and the remembered row of
-// the options window (empty for Pkunzip).
-QString* switchesOf(QuillboxState& s, Archiver a);
-std::span<QString> optionsRowOf(QuillboxState& s, Archiver a);
 
 } // namespace qb
