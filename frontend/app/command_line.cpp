@@ -58,6 +58,28 @@ CommandLineRequest parseCommandLine(const QStringList& args) {
     return r;
 }
 
+bool runsWithoutWindow(const CommandLineRequest& request) {
+    return request.mode == CommandLineRequest::Mode::ExtractHere && request.quiet;
+}
+
+bool displayNamed(const QStringList& args, const QProcessEnvironment& env) {
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            break;
+        if (a == QLatin1String("-platform") || a.startsWith(QLatin1String("-platform=")))
+            return true;
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+        if (!env.value(QLatin1String(name)).isEmpty())
+            return true;
+    return false;
+}
+
+QString needsDisplayLine() {
+    return QStringLiteral("quillbox: this command needs a window, and no display can be opened "
+                          "(only --extract-here --quiet runs without one)");
+}
+
 QString commandLineHelpText() {
     return QStringLiteral(
         "Usage: quillbox [FILE...]\n"
@@ -75,8 +97,9 @@ QString commandLineHelpText() {
         "                       single top folder; the outcome is shown in a message\n"
         "  --compress FILE...   open the compress window with those files\n"
         "  --quiet              with --extract-here: print the outcome on standard output\n"
-        "                       instead of showing messages and the DOS box; the exit status\n"
-        "                       is 0 only when every archive was extracted\n"
+        "                       instead of showing messages and the DOS box; no window and\n"
+        "                       no display are needed; the exit status is 0 only when\n"
+        "                       every archive was extracted\n"
         "  --help               show this text\n"
         "  --version            show the version\n"
         "\n"

@@ -10,6 +10,7 @@
 //   quillbox --help | --version
 #include "platform/dos/dos_world.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,16 @@ struct CommandLineRequest {
 // Reads the arguments after the program name. "--" ends the options (a file may begin with "-");
 // Qt's own options (-platform, ...) have been taken out by QApplication before.
 CommandLineRequest parseCommandLine(const QStringList& args);
+
+// Whether a request runs with no window at all, so that it needs no display: --extract-here --quiet.
+bool runsWithoutWindow(const CommandLineRequest& request);
+
+// Whether a display is named for the window: Qt's -platform option among the arguments, or one of
+// QT_QPA_PLATFORM, WAYLAND_DISPLAY and DISPLAY set in the environment.
+bool displayNamed(const QStringList& args, const QProcessEnvironment& env);
+
+// The one line said on standard error when a command needs a window and no display can be had.
+QString needsDisplayLine();
 
 // The usage text of --help and the line of --version.
 QString commandLineHelpText();

@@ -9,10 +9,15 @@
 #include "platform/task/dos_box.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,38 +37,49 @@ bool answeredWithoutWindow(int argc, char** argv, int& status) {
     return false;
 }
 
-} // namespace
+// While QApplication starts, Qt's messages are held back: when no platform plugin can start (a display
+// that is named but cannot be opened) Qt ends the program with a fatal message, and the user is then
+// told in one line instead; otherwise the held messages are passed on once the application stands.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
 
-int main(int argc, char** argv) {
-    int status = 0;
-    if (answeredWithoutWindow(argc, argv, status))
-        return status;
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qb::needsDisplayLine().toUtf8().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, context.category ? context.category : "", text});
+}
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillbox"));
-    QApplication::setWindowIcon(qb::programIcon());
+void passOnHeldMessages() {
+    for (const HeldMessage& m : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+    heldMessages.clear();
+}
 
+// Messages of a run without a window go to standard error; a question is answered yes.
+void answerOnStandardError() {
+    qb::setMessageHandler([](const qb::MessageRequest& r) {
+        std::fprintf(
+            stderr, "%s\n",
+            QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().constData());
+        return r.buttons == qb::MsgButtons::YesNo || r.buttons == qb::MsgButtons::YesNoCancel
+                   ? qb::MsgResult::Yes
+                   : qb::MsgResult::Ok;
+    });
+}
+
+// The world, the single-instance lock and the programs of the prefix, then the request. A request that
+// runs without a window ends here; otherwise the main window is loaded and shown.
+int runRequest(const qb::CommandLineRequest& request) {
     using Mode = qb::CommandLineRequest::Mode;
-    const qb::CommandLineRequest request = qb::parseCommandLine(QApplication::arguments().mid(1));
-    if (request.mode == Mode::Error) {
-        std::fprintf(stderr, "quillbox: %s\nTry 'quillbox --help'.\n", request.error.toUtf8().constData());
-        return 2;
-    }
-    // Quiet runs show no window at all: messages go to standard error, tasks run without the DOS box.
-    if (request.quiet) {
-        qb::setMessageHandler([](const qb::MessageRequest& r) {
-            std::fprintf(
-                stderr, "%s\n",
-                QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().constData());
-            return r.buttons == qb::MsgButtons::YesNo || r.buttons == qb::MsgButtons::YesNoCancel
-                       ? qb::MsgResult::Yes
-                       : qb::MsgResult::Ok;
-        });
-    } else {
-        qb::installMessageBoxHandler();
-        qb::installDosBox();
-    }
-
     std::optional<dos::World> world = qb::openWorldOrExplain();
     if (!world)
         return 1;
@@ -93,5 +109,57 @@ int main(int argc, char** argv) {
     window.showMaximized();
     if (request.mode == Mode::Compress && shown)
         QTimer::singleShot(0, &window, [&window] { qb::compressShownFiles(window); });
-    return app.exec();
+    return QApplication::exec();
+}
+
+int reportCommandLineError(const qb::CommandLineRequest& request) {
+    std::fprintf(stderr, "quillbox: %s\nTry 'quillbox --help'.\n", request.error.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int status = 0;
+    if (answeredWithoutWindow(argc, argv, status))
+        return status;
+
+    // --extract-here --quiet runs on a core application: no window and no display (a terminal, a script,
+    // a machine without a desktop).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const qb::CommandLineRequest early = qb::parseCommandLine(args);
+    if (qb::runsWithoutWindow(early)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
+        answerOnStandardError();
+        return runRequest(early);
+    }
+    if (!qb::displayNamed(args, QProcessEnvironment::systemEnvironment())) {
+        if (early.mode == qb::CommandLineRequest::Mode::Error)
+            return reportCommandLineError(early);
+        std::fprintf(stderr, "%s\n", qb::needsDisplayLine().toUtf8().constData());
+        return 1;
+    }
+
+    const QtMessageHandler qtHandler = qInstallMessageHandler(holdStartupMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    passOnHeldMessages();
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    QApplication::setWindowIcon(qb::programIcon());
+
+    // Read again after QApplication took out its own options (-platform, ...).
+    const qb::CommandLineRequest request = qb::parseCommandLine(QApplication::arguments().mid(1));
+    if (request.mode == qb::CommandLineRequest::Mode::Error)
+        return reportCommandLineError(request);
+    // Quiet runs show no window at all: messages go to standard error, tasks run without the DOS box.
+    if (request.quiet) {
+        answerOnStandardError();
+    } else {
+        qb::installMessageBoxHandler();
+        qb::installDosBox();
+    }
+    return runRequest(request);
 }

@@ -55,6 +55,36 @@ TEST(CommandLine, ModesFilesAndErrors) {
     }
 }
 
+TEST(CommandLine, DisplayNamedByQtsOptionOrTheEnvironment) {
+    struct Case {
+        QStringList args;
+        const char* variable; // set to a value, or nullptr for none
+        bool named;
+    };
+    const Case cases[] = {
+        {{}, nullptr, false},
+        {{"a.zip"}, nullptr, false},
+        {{"-platform", "offscreen"}, nullptr, true},
+        {{"-platform=xcb"}, nullptr, true},
+        {{"--", "-platform"}, nullptr, false}, // a file of that name
+        {{}, "DISPLAY", true},
+        {{}, "WAYLAND_DISPLAY", true},
+        {{}, "QT_QPA_PLATFORM", true},
+        {{}, "XDG_SESSION_TYPE", false},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env;
+        if (c.variable)
+            env.insert(QLatin1String(c.variable), QStringLiteral(":1"));
+        EXPECT_EQ(qb::displayNamed(c.args, env), c.named)
+            << c.args.join(' ').toStdString() << " " << (c.variable ? c.variable : "-");
+    }
+    // Only a quiet extraction runs without a window.
+    EXPECT_TRUE(qb::runsWithoutWindow(qb::parseCommandLine({"--extract-here", "--quiet", "a.zip"})));
+    EXPECT_FALSE(qb::runsWithoutWindow(qb::parseCommandLine({"--extract-here", "a.zip"})));
+    EXPECT_FALSE(qb::runsWithoutWindow(qb::parseCommandLine({"--quiet", "a.zip"})));
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
     const QString help = qb::commandLineHelpText();
     for (const char* option : {"--extract-here", "--compress", "--quiet", "--help", "--version"})

@@ -50,10 +50,11 @@ protected:
         static qbtest::TempHome h;
         return h;
     }
-    // A command line for the installed program with the build tree out of reach and a clean environment.
+    // A command line for the installed program with the build tree out of reach and a clean environment:
+    // no display of any kind (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM), as in a terminal on a server.
     static std::string isolated(const std::string& command, const fs::path& world) {
         const std::string env = "env -i PATH=/usr/bin:/bin HOME=" + shq(root / "user") +
-                                " QUILLBOX_HOME=" + shq(world) + " QT_QPA_PLATFORM=offscreen " + command;
+                                " QUILLBOX_HOME=" + shq(world) + " " + command;
         if (sh("unshare -m --propagation private true", root / "probe.log") != 0)
             return env;
         return "unshare -m --propagation private sh -c " +
@@ -121,9 +122,12 @@ TEST_F(Installed, FreshWorldResolvesIntoThePrefixAndRunsJobs) {
     std::string archives = shq(user / "cartas.vex");
     if (fs::exists(user / "fotos.zip"))
         archives += " " + shq(user / "fotos.zip");
+    // --quiet needs no display: the outcome is printed, one line for each archive.
     const int status =
         sh(isolated(shq(prefix / "bin" / "quillbox") + " --extract-here --quiet " + archives, world), log);
     EXPECT_EQ(status, 0) << qbtest::readFile(log);
+    EXPECT_NE(qbtest::readFile(log).find("cartas.vex: descomprimido en la carpeta cartas"), std::string::npos)
+        << qbtest::readFile(log);
 
     // Each archive into its own folder: the Vex archive's loose files into "cartas", the zip's one top
     // folder straight beside it.
@@ -156,6 +160,26 @@ TEST_F(Installed, FreshWorldResolvesIntoThePrefixAndRunsJobs) {
     }
     EXPECT_EQ(links, int(batch::installedPrograms().size()));
     EXPECT_TRUE(fs::is_regular_file(driveC / "QUILLBOX" / "QUILLBOX.HLP"));
+}
+
+TEST_F(Installed, CommandsThatNeedAWindowSaySoWithoutADisplay) {
+    const fs::path world = root / "world-no-display";
+    const fs::path user = root / "user";
+    qbtest::writeFile(user / "nota.txt", "nota\r\n");
+    const std::string quillbox = shq(prefix / "bin" / "quillbox");
+    const std::string line = "quillbox: this command needs a window, and no display can be opened "
+                             "(only --extract-here --quiet runs without one)\n";
+    for (const std::string& args :
+         {std::string(), shq(user / "nota.txt"), "--compress " + shq(user / "nota.txt"),
+          "--extract-here " + shq(user / "nota.txt")}) {
+        const fs::path log = root / "no-display.log";
+        EXPECT_EQ(sh(isolated(quillbox + " " + args, world), log), 1) << args;
+        EXPECT_EQ(qbtest::readFile(log), line) << args;
+    }
+    // A display that is named but cannot be opened: the same line, not Qt's abort.
+    const fs::path log = root / "dead-display.log";
+    EXPECT_EQ(sh(isolated("DISPLAY=:4711 " + quillbox, world), log), 1);
+    EXPECT_EQ(qbtest::readFile(log), line);
 }
 
 TEST_F(Installed, DesktopFilesValidate) {
