@@ -1,15 +1,14 @@
 #include "platform/task/dos_box.h"
 
-#include "platform/dos/cp1252.h"
-
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -22,102 +21,91 @@ DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dial
     view_->setReadOnly(true);
     view_->setUndoRedoEnabled(false);
     view_->setMaximumBlockCount(kMaxLines);
+    // The screen breaks lines at 80 columns itself, as the console did.
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    view_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: #c0c0c0; }"));
+    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    view_->setFont(font);
+    view_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: #c0c0c0; "
+                                        "selection-background-color: #c0c0c0; selection-color: black; }"));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &DosBox::showContextMenu);
     view_->installEventFilter(this);
     // The keyboard focus of the box is always its text, whose filter passes the keys on.
     setFocusProxy(view_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    resize(640, 400);
+    // Room for 80 columns and 25 lines, as the DOS screen had.
+    const QFontMetrics metrics(font);
+    const int frame = 2 * (view_->frameWidth() + static_cast<int>(view_->document()->documentMargin()));
+    const int width = metrics.horizontalAdvance(QString(ConsoleScreen::kColumns, u'M')) + frame +
+                      view_->verticalScrollBar()->sizeHint().width();
+    resize(width, metrics.lineSpacing() * 25 + frame);
     // Output is gathered and shown a few times a second instead of once per chunk.
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(40);
     connect(&flushTimer_, &QTimer::timeout, this, &DosBox::flush);
 }
 
-// UTF-8 when the bytes are valid UTF-8 (our own programs), otherwise Windows-1252 (DOS text).
-QString DosBox::decode(const QByteArray& bytes) {
-    QByteArray chunk = partial_ + bytes;
-    partial_.clear();
-    // Hold back a UTF-8 sequence that the chunk end cut in two.
-    int lead = static_cast<int>(chunk.size()) - 1;
-    for (int back = 0; lead >= 0 && back < 3; --lead, ++back) {
-        const auto c = static_cast<unsigned char>(chunk[lead]);
-        if ((c & 0xC0) != 0x80) {
-            const int need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            if (need > static_cast<int>(chunk.size()) - lead) {
-                partial_ = chunk.mid(lead);
-                chunk.truncate(lead);
-            }
-            break;
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(chunk);
-    if (utf8.hasError()) {
-        chunk += partial_;
-        partial_.clear();
-        text = QString::fromStdString(dos::cp1252ToUtf8(std::string_view(chunk.constData(), chunk.size())));
-    }
-    return text;
-}
-
-void DosBox::queueText(const QString& text) {
-    pending_.reserve(pending_.size() + text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\r') || c == QChar(0x1A))
-            continue;
-        if (c == QLatin1Char('\n')) {
-            column_ = 0;
-        } else if (++column_ > kMaxLineChars) {
-            pending_ += QLatin1Char('\n');
-            column_ = 1;
-        }
-        pending_ += c;
-    }
-    // Only the recent part can ever be shown; drop the rest before it reaches the view.
-    if (pending_.size() > kMaxKeptChars)
-        pending_.remove(0, pending_.size() - kMaxKeptChars);
+void DosBox::scheduleFlush() {
     if (!flushTimer_.isActive())
         flushTimer_.start();
 }
 
 void DosBox::appendOutput(const QByteArray& bytes) {
     received_ += bytes.size();
-    queueText(decode(bytes));
+    screen_.feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    scheduleFlush();
 }
 
 void DosBox::flush() {
     flushTimer_.stop();
-    if (pending_.isEmpty())
+    ConsoleScreen::Changes changes = screen_.takeChanges();
+    if (!changes.any)
         return;
-    QTextDocument* doc = view_->document();
-    if (pending_.size() >= kMaxKeptChars) {
-        view_->setPlainText(pending_);
-    } else {
-        QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(pending_);
-        // Keep the whole document within the character bound too.
-        const int excess = doc->characterCount() - kMaxKeptChars;
-        if (excess > 0) {
-            QTextCursor head(doc);
-            head.setPosition(excess, QTextCursor::KeepAnchor);
-            head.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            head.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            head.removeSelectedText();
-        }
-    }
-    pending_.clear();
-    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+    QScrollBar* bar = view_->verticalScrollBar();
+    // A user reading the lines that scrolled up keeps the place; otherwise the view follows the output.
+    const bool following = bar->value() == bar->maximum();
+    // The view's last line is the console's cursor line: it is replaced by the lines that scrolled up
+    // meanwhile and the cursor line as it is now.
+    QTextCursor cursor(view_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    changes.newLines.append(changes.current);
+    cursor.insertText(changes.newLines.join(u'\n'));
+    if (following)
+        bar->setValue(bar->maximum());
 }
 
 QString DosBox::keptText() {
     flush();
     return view_->toPlainText();
+}
+
+QString DosBox::selectedText() const {
+    // The document keeps its own paragraph separator between lines.
+    return view_->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void DosBox::selectAll() {
+    flush();
+    view_->selectAll();
+}
+
+void DosBox::copySelection() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void DosBox::showContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copiar"), this, &DosBox::copySelection);
+    copy->setEnabled(!selectedText().isEmpty());
+    menu.addAction(QStringLiteral("Seleccionar &todo"), this, &DosBox::selectAll);
+    menu.exec(view_->viewport()->mapToGlobal(pos));
 }
 
 QWidget* DosBox::ownerFor(QWidget* parent) {
@@ -136,8 +124,9 @@ void DosBox::openConsole() {
 }
 
 void DosBox::showEnd(const QString& lastLine) {
-    flush();
-    queueText((column_ > 0 ? QStringLiteral("\n") : QString()) + lastLine + QLatin1Char('\n'));
+    screen_.feedText(
+        (screen_.cursorColumn() > 0 || !screen_.currentLine().isEmpty() ? QStringLiteral("\n") : QString()) +
+        lastLine);
     flush();
     emit waitingForUser();
 }
@@ -154,7 +143,7 @@ void DosBox::typeText(const QString& text) {
     QString sent = text;
     // Enter is a carriage return at a terminal, as at a DOS console.
     sent.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    emit input(QByteArray::fromStdString(dos::utf8ToCp1252Lossy(sent.toStdString())));
+    emit input(toCp850(sent));
 }
 
 bool DosBox::eventFilter(QObject* watched, QEvent* event) {
@@ -179,6 +168,13 @@ bool DosBox::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Escape) {
             emit input(QByteArray(1, '\x1b'));
+            return true;
+        }
+        // Copying what is selected takes Ctrl+C from the task, as in a console window; so does Ctrl+Insert.
+        const bool ctrlC = key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier;
+        const bool ctrlInsert = key->key() == Qt::Key_Insert && key->modifiers() == Qt::ControlModifier;
+        if (ctrlInsert || (ctrlC && !selectedText().isEmpty())) {
+            copySelection();
             return true;
         }
         // Printable keys and control keys (Ctrl-Z ends a typed text) go to the task as typed.

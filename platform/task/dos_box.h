@@ -1,9 +1,12 @@
 #pragma once
 // The DOS box: a plain console window that shows a batch task's output as it comes and passes the keys
 // typed into it to the task's input, each key as it is typed (the task's terminal echoes what it
-// reads, not the box). It opens over the window that started the job and is modal while it is open, so
-// the keyboard belongs to the task. Output is shown in chunks and only its recent part is kept, so a
-// task that writes megabytes does not slow the program down.
+// reads, not the box). It shows what a DOS console showed (console_screen.h: 80 columns, code page 850,
+// CR and BS applied); the lines that scrolled up stay readable, and the text can be selected and
+// copied. It opens over the window that started the job and is modal while it is open, so the keyboard
+// belongs to the task. Output is shown in chunks and only its recent lines are kept, so a task that
+// writes megabytes does not slow the program down.
+#include "platform/task/console_screen.h"
 #include "platform/task/task_console.h"
 
 #include <QByteArray>
@@ -18,11 +21,8 @@ namespace qb {
 class DosBox : public QWidget, public TaskConsole {
     Q_OBJECT
 public:
-    // Upper bounds of what the box keeps: characters in all, lines, and characters per line (longer lines
-    // are broken).
-    static constexpr int kMaxKeptChars = 256 * 1024;
+    // The lines the box keeps (those that scrolled up and the cursor's line).
     static constexpr int kMaxLines = 4000;
-    static constexpr int kMaxLineChars = 2000;
 
     explicit DosBox(const QString& title, QWidget* parent = nullptr);
 
@@ -42,8 +42,13 @@ public:
 
     bool taskRunning() const { return running_; }
 
-    // The text the box shows (after a flush).
+    // The text the box shows (after a flush), one line of the console per line.
     QString keptText();
+    // The text selected in the box ("" when none).
+    QString selectedText() const;
+    void selectAll();
+    // Puts the selected text on the clipboard.
+    void copySelection();
     qint64 receivedBytes() const { return received_; }
     // Sends text to the task as if it had been typed (a line end is the Enter key).
     void typeText(const QString& text);
@@ -59,13 +64,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString decode(const QByteArray& bytes);
-    void queueText(const QString& text);
+    void scheduleFlush();
+    void showContextMenu(const QPoint& pos);
 
     QPlainTextEdit* view_ = nullptr;
-    QString pending_;
-    QByteArray partial_; // the start of a UTF-8 sequence cut at a chunk end
-    int column_ = 0;     // characters since the last line break (queued text included)
+    ConsoleScreen screen_{kMaxLines};
     qint64 received_ = 0;
     bool running_ = false;
     QTimer flushTimer_;

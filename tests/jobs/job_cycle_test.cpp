@@ -9,6 +9,7 @@
 #include "tests/support/qt_app.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -260,7 +261,7 @@ TEST_F(JobCycle, DosBoxKeepsUpWithMegabytesOfOutputAndKeepsOnlyTheRecentPart) {
     env.runTask = [&](const QString& c, int m) { return qb::runAndWait(world, c, m, o); };
     EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Succeeded);
     EXPECT_EQ(received, 20000000);
-    EXPECT_LE(kept, qb::DosBox::kMaxKeptChars);
+    EXPECT_LE(kept, qb::DosBox::kMaxLines * (qb::ConsoleScreen::kColumns + 1));
     EXPECT_GT(ticks, 0); // the event loop kept running while the output poured in
 }
 
@@ -293,8 +294,10 @@ TEST_F(JobCycle, DosBoxStaysOpenWithTheErrorlevelAfterAFailureOrWhenAsked) {
         compress(QStringLiteral("c:\\quillbox\\programas\\fakearc.exe a c:\\x.arj"));
         const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
         if (c.lastLine) {
-            ASSERT_FALSE(lines.isEmpty());
-            EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(c.lastLine))) << lines.back().toStdString();
+            // The closing line is longer than the console's 80 columns: it starts on the last line but one.
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_TRUE(lines[lines.size() - 2].startsWith(QString::fromUtf8(c.lastLine)))
+                << text.toStdString();
         } else {
             EXPECT_FALSE(text.contains(QStringLiteral("*** Fin"))) << text.toStdString();
         }
@@ -303,24 +306,32 @@ TEST_F(JobCycle, DosBoxStaysOpenWithTheErrorlevelAfterAFailureOrWhenAsked) {
     unsetenv("QB_FAKE_EXIT");
 }
 
-TEST_F(JobCycle, DosBoxBoundsWhatItKeeps) {
+TEST_F(JobCycle, DosBoxBoundsWhatItKeepsAndShowsTheConsoleScreen) {
     qb::DosBox box(QStringLiteral("t"));
     const QByteArray line = QByteArray(70, 'y') + "\r\n";
     QByteArray big;
     for (int i = 0; i < 100000; ++i)
         big += line;
     box.appendOutput(big.left(1000001));      // cut in the middle of a line
-    box.appendOutput(QByteArray(50000, 'z')); // one line without end
-    box.appendOutput("\r\ncaf\xc3");          // a UTF-8 sequence cut at the chunk end ...
-    box.appendOutput("\xa9\r\n");             // ... completed by the next chunk
-    box.appendOutput("\xe9t\xe9\r\n");        // Windows-1252 text
+    box.appendOutput(QByteArray(50000, 'z')); // one line without end: wraps at 80 columns
+    box.appendOutput("\r\nA\xa5");            // code page 850 ...
+    box.appendOutput("O\r\n\xb0\xb1\xdb 50%\r\xdb\xdb\xdb");
     const QString kept = box.keptText();
-    EXPECT_LE(kept.size(), qb::DosBox::kMaxKeptChars + qb::DosBox::kMaxLines);
-    EXPECT_EQ(box.receivedBytes(), 1000001 + 50000 + 6 + 3 + 5);
-    for (const QString& l : kept.split(u'\n'))
-        EXPECT_LE(l.size(), qb::DosBox::kMaxLineChars);
-    EXPECT_TRUE(kept.endsWith(QStringLiteral("\ncafé\nété\n"))) << kept.right(40).toStdString();
+    EXPECT_EQ(box.receivedBytes(), 1000001 + 50000 + 5 + 13);
+    const QStringList lines = kept.split(u'\n');
+    EXPECT_LE(lines.size(), qb::DosBox::kMaxLines);
+    for (const QString& l : lines)
+        EXPECT_LE(l.size(), qb::ConsoleScreen::kColumns);
+    // The cut line's 65 y and the 50000 z make 50065 characters: the last 65 stand on a line of their own.
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              QStringList({QString(65, u'z'), QStringLiteral("AÑO"), QStringLiteral("███ 50%")}));
     EXPECT_FALSE(kept.contains(u'\r'));
+
+    // What is shown can be selected and copied.
+    box.selectAll();
+    EXPECT_EQ(box.selectedText(), kept);
+    box.copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kept);
 }
 
 } // namespace

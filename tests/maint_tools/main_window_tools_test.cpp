@@ -359,7 +359,8 @@ TEST_F(MainWindowTools, SavedDirectoriesAreOfferedButLeaveTheCommandAlone) {
 
 TEST_F(MainWindowTools, TypedCommandThatWaitsKeepsTheWindowLiveAndAllowsNoSecondJob) {
     qbtest::writeFile(home.driveC() / "DOCS" / "cartas.arj", "x");
-    qbtest::writeFile(home.root() / "salida.txt", "esperando una línea\r\n");
+    // What the program prints, in the DOS console's code page 850.
+    qbtest::writeFile(home.root() / "salida.txt", "esperando una l\xa1nea\r\n");
     setenv("QB_FAKE_LISTING", (home.root() / "salida.txt").c_str(), 1);
     setenv("QB_FAKE_MODE", "read-line", 1);
     load({{QStringLiteral("Arj"), QStringLiteral("C:\\ARJ\\ARJ.EXE")}});

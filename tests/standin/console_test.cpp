@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <pty.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -31,6 +32,43 @@ TEST(StandinConsole, DosTextIsWindows1252WithCrLfAndErrorsNameTheProgram) {
     standin::Console hostConsole("rar", hostOut, hostErr, standin::ConsoleText::Host);
     hostConsole.line("AÑO.TXT");
     EXPECT_EQ(hostOut.str(), "AÑO.TXT\n");
+}
+
+// A program's own standard output and error: the one that reaches the DOS console (a pipe to the DOS
+// box) is in the console's code page 850, the one redirected into a file (a listing) in Windows-1252.
+TEST(StandinConsole, TheDosConsoleGetsCodePage850AndAFileWindows1252) {
+    char fileName[] = "/tmp/qbtest-console-XXXXXX";
+    const int file = ::mkstemp(fileName);
+    ASSERT_GE(file, 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(file, 2);
+        standin::Console console("vex", std::cout, std::cerr, standin::ConsoleText::Dos);
+        console.line("Añadiendo AÑO.TXT ░▒█ €");
+        console.error("AÑO.TXT");
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string piped;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        piped.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(piped, "A\xa4"
+                     "adiendo A\xa5O.TXT \xb0\xb1\xdb EUR\r\n");
+    std::string filed(256, '\0');
+    filed.resize(static_cast<size_t>(::pread(file, filed.data(), filed.size(), 0)));
+    EXPECT_EQ(filed, "vex: A\xd1"
+                     "O.TXT\r\n");
+    ::close(file);
+    ::unlink(fileName);
 }
 
 TEST(StandinConsole, YesNoReadsKeysUntilAnAnswerAndTakesTheEndAsNo) {

@@ -3,8 +3,12 @@
 #include "platform/dos/cp1252.h"
 #include "tools/standin/dos_paths.h"
 
+#include "tools/standin/names.h"
+
 #include <cerrno>
+#include <iostream>
 #include <ostream>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,36 +18,54 @@ ConsoleText consoleTextFromEnvironment() {
     return startedInDos() ? ConsoleText::Dos : ConsoleText::Host;
 }
 
-Console::Console(std::string program, std::ostream& out, std::ostream& err, ConsoleText text)
-    : program_(std::move(program)), out_(out), err_(err), text_(text) {}
+namespace {
 
-std::string Console::encoded(std::string_view utf8) const {
-    return text_ == ConsoleText::Dos ? dos::utf8ToCp1252Lossy(utf8) : std::string(utf8);
+// In the DOS world, standard output or error that reaches the console (the DOS box: not a file)
+// speaks the console's code page 850; one redirected into a file (a listing Quillbox reads) is
+// Windows-1252, as all of Quillbox's files are.
+bool reachesDosConsole(const std::ostream& stream, const std::ostream& standard, int fd) {
+    if (&stream != &standard)
+        return false;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+Console::Console(std::string program, std::ostream& out, std::ostream& err, ConsoleText text)
+    : program_(std::move(program)), out_(out), err_(err), text_(text),
+      outToConsole_(text == ConsoleText::Dos && reachesDosConsole(out, std::cout, 1)),
+      errToConsole_(text == ConsoleText::Dos && reachesDosConsole(err, std::cerr, 2)) {}
+
+std::string Console::encoded(std::string_view utf8, bool toConsole) const {
+    if (text_ != ConsoleText::Dos)
+        return std::string(utf8);
+    return toConsole ? encodeForDosConsole(utf8) : dos::utf8ToCp1252Lossy(utf8);
 }
 
 void Console::line(std::string_view text) {
-    out_ << encoded(text) << lineEnd() << std::flush;
+    out_ << encoded(text, outToConsole_) << lineEnd() << std::flush;
 }
 
 void Console::lines(const std::vector<std::string>& texts) {
     for (const std::string& t : texts)
-        out_ << encoded(t) << lineEnd();
+        out_ << encoded(t, outToConsole_) << lineEnd();
     out_ << std::flush;
 }
 
 void Console::part(std::string_view text) {
-    out_ << encoded(text) << std::flush;
+    out_ << encoded(text, outToConsole_) << std::flush;
 }
 
 void Console::error(std::string_view text) {
     // Standard output first, so a progress line and its error appear in the order they happened.
     out_ << std::flush;
-    err_ << program_ << ": " << encoded(text) << lineEnd() << std::flush;
+    err_ << program_ << ": " << encoded(text, errToConsole_) << lineEnd() << std::flush;
 }
 
 void Console::note(std::string_view text) {
     out_ << std::flush;
-    err_ << encoded(text) << lineEnd() << std::flush;
+    err_ << encoded(text, errToConsole_) << lineEnd() << std::flush;
 }
 
 void Console::bytes(std::string_view data) {

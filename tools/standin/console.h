@@ -25,8 +25,9 @@ struct ExitStatus {
     bool ok() const { return code == kExitOk; }
 };
 
-// How console text leaves the program: Windows-1252 with CR LF in the DOS world (the DOS box and the
-// listings Quillbox reads are in that code page), UTF-8 with LF at a host terminal.
+// How console text leaves the program: CR LF in the DOS world, code page 850 where it reaches the DOS
+// console and Windows-1252 where standard output is redirected into a file (the listings Quillbox
+// reads); UTF-8 with LF at a host terminal.
 enum class ConsoleText { Dos, Host };
 
 // ConsoleText::Dos when startedInDos(), else ConsoleText::Host.
@@ -58,13 +59,15 @@ public:
     ConsoleText text() const { return text_; }
 
 private:
-    std::string encoded(std::string_view utf8) const;
+    std::string encoded(std::string_view utf8, bool toConsole) const;
     const char* lineEnd() const { return text_ == ConsoleText::Dos ? "\r\n" : "\n"; }
 
     std::string program_;
     std::ostream& out_;
     std::ostream& err_;
     ConsoleText text_;
+    bool outToConsole_; // standard output in the DOS world, not redirected into a file
+    bool errToConsole_;
 };
 
 // One key from a file descriptor: in raw mode (no line editing, no terminal echo) when it is a terminal,

@@ -182,6 +182,10 @@ std::optional<std::string> encodeName(std::string_view utf8, std::string_view co
     return convert(utf8, "UTF-8", iconvName(codePage), false);
 }
 
+std::string encodeForDosConsole(std::string_view utf8) {
+    return convert(utf8, "UTF-8", "CP850//TRANSLIT", true).value_or(std::string(utf8));
+}
+
 bool knownCodePage(std::string_view codePage) {
     if (codePage == "1252")
         return true;

@@ -59,6 +59,9 @@ std::optional<std::string> decodeName(std::string_view bytes, std::string_view c
 // Encodes a UTF-8 name into a DOS code page; nothing when a character has no form in it or the code page
 // is unknown.
 std::optional<std::string> encodeName(std::string_view utf8, std::string_view codePage);
+// Console text for the DOS console, which shows code page 850: a character the code page lacks is
+// transliterated where the host knows how, else "?".
+std::string encodeForDosConsole(std::string_view utf8);
 // True when the host knows the code page (checks a user's option before any work starts).
 bool knownCodePage(std::string_view codePage);
 
