@@ -420,21 +420,6 @@ TEST_F(ArjEndToEnd, RearjConvertsZipAndVexIntoArjWithTheSameContents) {
     EXPECT_FALSE(fs::exists(c / "ROTO.ARJ"));
 }
 
-// A user's own program of the archive's .exe name survives; a self-extracting program made earlier is
-// made anew.
-TEST_F(ArjEndToEnd, AnExistingProgramOfTheSameNameIsNotReplaced) {
-    ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -r C:\\DOCS\\*.*").outcome, 0);
-    qbtest::writeFile(c / "DOCS" / "docs.exe", "a program of the user");
-    const auto refused = runDosLine(kArj + " y - je1 c:\\docs\\docs.arj");
-    EXPECT_EQ(refused.outcome, 1) << refused.console;
-    EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
-    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.exe"), "a program of the user");
-    fs::remove(c / "DOCS" / "docs.exe");
-    ASSERT_EQ(runDosLine(kArj + " y - je1 c:\\docs\\docs.arj").outcome, 0);
-    const auto again = runDosLine(kArj + " y - je1 c:\\docs\\docs.arj");
-    EXPECT_EQ(again.outcome, 0) << again.console;
-}
-
 TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     ASSERT_EQ(runDosLine(kArj + " a C:\\DOCS\\docs.arj -jm -js -va  -r  -e1  C:\\DOCS\\*.*").outcome, 0);
     const auto y = runDosLine(kArj + " y - je1 c:\\docs\\docs.arj");

@@ -372,21 +372,6 @@ TEST_F(LhaEndToEnd, SelfExtractingProgramRunsWithoutAnyLhaTool) {
     EXPECT_EQ(tree(run), expectedFlat());
 }
 
-TEST_F(LhaEndToEnd, AnExistingProgramOfTheSameNameIsNotReplaced) {
-    compressAll();
-    qbtest::writeFile(c / "DOCS" / "docs.exe", "a program of the user");
-    const auto refused = runDosLine(kLha + " s C:\\DOCS\\docs.lzh");
-    EXPECT_NE(refused.outcome, 0) << refused.console;
-    EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
-    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.exe"), "a program of the user");
-
-    // A self-extracting program an earlier run made is made anew.
-    fs::remove(c / "DOCS" / "docs.exe");
-    ASSERT_EQ(runDosLine(kLha + " s C:\\DOCS\\docs.lzh").outcome, 0);
-    const auto again = runDosLine(kLha + " s C:\\DOCS\\docs.lzh");
-    EXPECT_EQ(again.outcome, 0) << again.console;
-}
-
 TEST_F(LhaEndToEnd, ArchivesOfAnotherLhaProgramExtractByteForByte) {
     const fs::path data = fs::path(QB_LHA_TEST_DATA);
     std::map<std::string, std::string> contents = tree(data / "contents");

@@ -1,11 +1,9 @@
-// LHA.EXE seen by the desktop program: the configuration search finds it on a fresh prefix, and the
-// desktop program's own cutters read its " l " listing: member names for the delete, extract and print
-// windows, and the list window's columns.
+// LHA.EXE seen by the desktop program: its own cutters read the " l " listing: member names for the
+// delete, extract and print windows, and the list window's columns.
 #include "dos_job.h"
 #include "frontend/core/quillbox_state.h"
 #include "frontend/jobs/member_names.h"
 #include "frontend/maintenance/contents/list_window_format.h"
-#include "frontend/maintenance/search/program_search.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
@@ -19,26 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(LhaInDesktop, TheSearchOnAFreshPrefixFindsLhaExe) {
-    qbtest::TempHome home;
-    ASSERT_EQ(dos::ensureLayout(home.prefix()), "");
-    const dos::World world = dos::World::open(home.prefix());
-    qb::QuillboxState state;
-    qb::initGlobals(state, QStringLiteral("C:\\QUILLBOX"));
-    const auto installed = batch::installPrograms(world, qbtest::binDir());
-    ASSERT_NE(std::find(installed.begin(), installed.end(), std::string("C:\\QUILLBOX\\PROGRAMAS\\LHA.EXE")),
-              installed.end());
-    qb::ProgramBoxes boxes{};
-    qb::searchDisk(world, qb::programDriveRoot(state).toStdString(), boxes);
-    std::size_t lha = qb::kSetupBoxCount;
-    for (std::size_t i = 0; i < qb::kSetupBoxCount; ++i)
-        if (std::strcmp(qb::setupBoxes()[i].settingsKey, "Lha") == 0)
-            lha = i;
-    ASSERT_LT(lha, qb::kSetupBoxCount);
-    EXPECT_EQ(boxes[lha], QStringLiteral("c:\\quillbox\\programas\\lha.exe"));
-    EXPECT_TRUE(qb::programFileOk(world, boxes[lha]));
-}
 
 TEST(LhaInDesktop, TheDesktopCuttersReadTheListing) {
     qbtest::TempHome home;

@@ -1,10 +1,9 @@
 // RAR.EXE and RCVT.EXE meet the desktop program's own code: its listing cutter and list-window columns on
-// the listing, its list files back into an extraction, and its program search on a fresh prefix.
+// the listing and its list files back into an extraction.
 #include "dos_job.h"
 #include "frontend/core/quillbox_state.h"
 #include "frontend/jobs/member_names.h"
 #include "frontend/maintenance/contents/list_window_format.h"
-#include "frontend/maintenance/search/program_search.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/cp1252.h"
 #include "platform/dos/dos_world.h"
@@ -95,22 +94,6 @@ TEST_F(RarFrontend, NamesCutFromTheListingExtractTheirMembersAliasesIncluded) {
     EXPECT_EQ(qbtest::readFile(c / "DESTINO" / "Informe anual 1994.txt"), "noventa y cuatro");
     EXPECT_EQ(qbtest::readFile(c / "DESTINO" / "Informe anual 1995.txt"), "noventa y cinco");
     EXPECT_EQ(qbtest::readFile(c / "DESTINO" / "año.txt"), "eñe");
-}
-
-TEST_F(RarFrontend, TheProgramSearchOnAFreshPrefixFindsRarAndRcvt) {
-    const dos::World world = dos::World::open();
-    qb::QuillboxState state;
-    state.appDir = "c:\\quillbox\\";
-    qb::ProgramBoxes boxes{};
-    qb::searchDisk(world, qb::programDriveRoot(state).toStdString(), boxes);
-    std::map<std::string, QString> byKey;
-    for (std::size_t i = 0; i < qb::kSetupBoxCount; ++i)
-        byKey[qb::setupBoxes()[i].settingsKey] = boxes[i];
-    EXPECT_EQ(byKey["Rar"], "c:\\quillbox\\programas\\rar.exe");
-    EXPECT_EQ(byKey["Rcvt"], "c:\\quillbox\\programas\\rcvt.exe");
-    EXPECT_EQ(byKey["Rcvt cfg"], "c:\\quillbox\\programas\\rcvt.cfg");
-    for (const char* key : {"Rar", "Rcvt", "Rcvt cfg"})
-        EXPECT_TRUE(qb::programFileOk(world, byKey[key])) << key;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "search_world.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -57,23 +59,33 @@ TEST(SearchGroups, EverySearchedFileNameFallsInAGroup) {
     }
 }
 
-TEST_F(ProgramFile, TheSearchOnAFreshPrefixFindsTheInstalledStandIns) {
+// "Buscar" on a fresh prefix fills every box with the program or configuration file the installation put
+// into C:\QUILLBOX\PROGRAMAS, and each one passes the check of typed paths.
+TEST_F(ProgramFile, TheSearchOnAFreshPrefixFindsEveryInstalledStandIn) {
+    const std::map<std::string, std::string> expected = {
+        {"Arj", "arj.exe"},         {"Arjsort", "arjsort.com"}, {"Rearj", "rearj.exe"},
+        {"Rearj cfg", "rearj.cfg"}, {"Lha", "lha.exe"},         {"Vex", "vex.exe"},
+        {"Pkzip", "pkzip.exe"},     {"Pkunzip", "pkunzip.exe"}, {"Pkzipfix", "pkzipfix.exe"},
+        {"Zip2exe", "zip2exe.exe"}, {"Rar", "rar.exe"},         {"Rcvt", "rcvt.exe"},
+        {"Rcvt cfg", "rcvt.cfg"},
+    };
     const auto installed = batch::installPrograms(world, qbtest::binDir());
-    ASSERT_NE(std::find(installed.begin(), installed.end(), std::string("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE")),
-              installed.end());
     qb::ProgramBoxes boxes{};
     qb::searchDisk(world, qb::programDriveRoot(state).toStdString(), boxes);
-    EXPECT_EQ(boxes[5], QStringLiteral("c:\\quillbox\\programas\\vex.exe"));
-    EXPECT_TRUE(qb::programFileOk(world, boxes[5]));
-    // Every box whose file the installation put there names it; the others stay empty (which stand-ins
-    // a build has depends on what it built).
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QString file = QString::fromLatin1(qb::setupBoxEntry(i).fileName);
-        const std::string dosName = "C:\\QUILLBOX\\PROGRAMAS\\" + file.toUpper().toStdString();
-        const bool there = std::find(installed.begin(), installed.end(), dosName) != installed.end();
-        EXPECT_EQ(boxes[i], there ? QStringLiteral("c:\\quillbox\\programas\\") + file : QString())
-            << qb::setupBoxes()[i].label;
+        const std::string key = qb::setupBoxes()[i].settingsKey;
+        SCOPED_TRACE(key);
+        const auto row = expected.find(key);
+        ASSERT_NE(row, expected.end()) << "a box the table does not know";
+        seen.insert(key);
+        const std::string dosName =
+            "C:\\QUILLBOX\\PROGRAMAS\\" + QString::fromStdString(row->second).toUpper().toStdString();
+        EXPECT_NE(std::find(installed.begin(), installed.end(), dosName), installed.end());
+        EXPECT_EQ(boxes[i].toStdString(), "c:\\quillbox\\programas\\" + row->second);
+        EXPECT_TRUE(qb::programFileOk(world, boxes[i]));
     }
+    EXPECT_EQ(seen.size(), expected.size());
 }
 
 } // namespace

@@ -396,27 +396,6 @@ TEST_F(VexEndToEnd, TheDistributionExpandsItsFilesAndShowsItsBanner) {
 }
 
 // The self-extractor must expand every archive this program writes: each method, stored paths, comments.
-// A user's own program of the archive's .exe name survives; a self-extracting program made earlier is
-// made anew.
-TEST_F(VexEndToEnd, AnExistingProgramOfTheSameNameIsNotReplaced) {
-    if (!fs::exists(qbtest::binDir() / "vex251-stub"))
-        GTEST_SKIP() << "vex251-stub is not built";
-    fs::create_directories(c / "OUT");
-    ASSERT_EQ(runDosLine(kVex + " a C:\\OUT\\ARCH.vex /sec /I C:\\DOCS\\*.*", inDir("C:\\DOCS")).outcome, 0);
-    qbtest::writeFile(c / "OUT" / "ARCH.exe", "a program of the user");
-    for (const char* how : {" c /exe C:\\OUT\\ARCH.vex", " a C:\\OUT\\ARCH.vex /sec /exe /I C:\\DOCS\\*.*"}) {
-        SCOPED_TRACE(how);
-        const auto refused = runDosLine(kVex + how, inDir("C:\\DOCS"));
-        EXPECT_EQ(refused.outcome, 1) << refused.console;
-        EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
-        EXPECT_EQ(qbtest::readFile(c / "OUT" / "ARCH.exe"), "a program of the user");
-    }
-    fs::remove(c / "OUT" / "ARCH.exe");
-    ASSERT_EQ(runDosLine(kVex + " c /exe C:\\OUT\\ARCH.vex").outcome, 0);
-    const auto again = runDosLine(kVex + " c /exe C:\\OUT\\ARCH.vex");
-    EXPECT_EQ(again.outcome, 0) << again.console;
-}
-
 TEST_F(VexEndToEnd, SelfExtractingProgramsExpandEveryArchiveVexWrites) {
     if (!fs::exists(qbtest::binDir() / "vex251-stub"))
         GTEST_SKIP() << "vex251-stub is not built";

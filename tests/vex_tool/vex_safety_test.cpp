@@ -2,6 +2,7 @@
 // interruptions, real names and very many members. vex runs as its own process, started the way the
 // batch interpreter starts it (QUILLBOX_IN_DOS=1, DOS paths) unless a case says otherwise.
 #include "platform/dos/dos_world.h"
+#include "sfx/vex_self_extracting.h"
 #include "temp_home.h"
 #include "tools/vex/archive_file.h"
 
@@ -325,50 +326,93 @@ TEST_F(VexSafety, AnArchiveNeverTakesInItselfOrItsSelfExtractingProgram) {
     EXPECT_EQ(a.members[0].name, "CARTA.TXT");
 }
 
-TEST_F(VexSafety, ArchivesOf65535And65536Members) {
+// An archive of count empty members F00000, F00001, ... in which member 65,535 (the last entry a record
+// can name) is ULTIMO~1.TXT with its real name "ultimo registro.txt" in a record and member 65,536 is
+// ZZ.TXT. Built in memory: the limits concern entry numbers, not files on disk.
+std::vector<std::uint8_t> archiveOfEmptyMembers(std::size_t count) {
+    vextool::Archive a;
+    a.members.resize(count);
+    char name[16];
+    for (std::size_t i = 0; i < count; ++i) {
+        vextool::Member& m = a.members[i];
+        std::snprintf(name, sizeof name, "F%05zu", i);
+        m.name = name;
+        m.method = 2;
+        m.date = 0x5A21;
+    }
+    if (count >= 65535) {
+        a.members[65534].name = "ULTIMO~1.TXT";
+        a.members[65534].longName = "ultimo registro.txt";
+    }
+    if (count >= 65536)
+        a.members[65535].name = "ZZ.TXT";
+    return vextool::serializeArchive(a);
+}
+
+// Entry 65,535 is the last that can carry a record: an archive of 65,535 members takes a 65,536th without
+// one, keeps the record where it was, and refuses a member past it that would need a record.
+TEST_F(VexSafety, TheArchiverTakesA65536thMemberButNoRecordPastEntry65535) {
+    const std::vector<std::uint8_t> built = archiveOfEmptyMembers(65535);
+    qbtest::writeFile(c / "W" / "M.VEX", std::string(built.begin(), built.end()));
+    qbtest::writeFile(c / "W" / "NEW" / "ZZ.TXT", "zz\r\n");
+    qbtest::writeFile(c / "W" / "NEW" / "nombre largo.txt", "largo\r\n");
+
+    const VexRun add = vex({"a", "C:\\W\\M.VEX", "C:\\W\\NEW\\ZZ.TXT"});
+    ASSERT_EQ(add.code, 0) << add.out.substr(add.out.size() > 2000 ? add.out.size() - 2000 : 0);
+    const vextool::Archive a = readArchive(c / "W" / "M.VEX");
+    ASSERT_EQ(a.members.size(), 65536u);
+    EXPECT_EQ(a.members[65533].name, "F65533");
+    EXPECT_EQ(a.members[65534].name, "ULTIMO~1.TXT");
+    EXPECT_EQ(a.members[65534].longName, "ultimo registro.txt");
+    EXPECT_EQ(a.members[65535].name, "ZZ.TXT");
+    EXPECT_FALSE(a.members[65535].hasRecords());
+    const VexRun test = vex({"t", "C:\\W\\M.VEX"});
+    EXPECT_EQ(test.code, 0) << test.out.substr(test.out.size() > 2000 ? test.out.size() - 2000 : 0);
+
+    const std::string before = qbtest::readFile(c / "W" / "M.VEX");
+    const VexRun refused = vex({"a", "C:\\W\\M.VEX", "C:\\W\\NEW\\nombre largo.txt"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.out.find("member 65537 (NOMBRE~1.TXT) needs a record, which only the first 65,535 "
+                               "members can have; the archive is unchanged"),
+              std::string::npos)
+        << refused.out;
+    EXPECT_EQ(qbtest::readFile(c / "W" / "M.VEX"), before);
+}
+
+// The self-extractor counts entries past 16 bits: it walks to the end of 65,536 members, writes every one,
+// and applies the record of entry 65,535 to that member, not to one whose number wraps around.
+TEST_F(VexSafety, TheSelfExtractorWritesAll65536MembersAndTheLastRecordOnItsOwnMember) {
     if (!fs::exists(qbtest::binDir() / "vex251-stub"))
         GTEST_SKIP() << "vex251-stub is not built";
-    for (const int count : {65535, 65536}) {
-        const std::string dirName = "M" + std::to_string(count);
-        const fs::path dir = c / "W" / dirName;
-        fs::create_directories(dir);
-        char name[16];
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof name, "F%05d", i);
-            const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            ASSERT_GE(fd, 0);
-            ::close(fd);
-        }
-        const std::string archive = "C:\\W\\" + dirName + ".VEX";
-        const VexRun add = vex({"a", archive, "/m=2", "/exe", "C:\\W\\" + dirName + "\\*.*"});
-        ASSERT_EQ(add.code, 0) << count << ": "
-                               << add.out.substr(add.out.size() > 2000 ? add.out.size() - 2000 : 0);
-        EXPECT_EQ(readArchive(c / "W" / (dirName + ".VEX")).members.size(), static_cast<std::size_t>(count));
-        EXPECT_EQ(vex({"t", archive}).code, 0) << count;
+    const std::vector<std::uint8_t> built = archiveOfEmptyMembers(65536);
+    ASSERT_EQ(vextool::parseArchive(built).archive.members.size(), 65536u);
+    const fs::path exe = c / "W" / "M.EXE";
+    std::string error;
+    ASSERT_TRUE(vex::makeSelfExtracting(qbtest::binDir() / "vex251-stub", built, exe, &error)) << error;
 
-        // The self-extractor walks to the end of the archive and writes every member.
-        const fs::path target = c / "W" / ("X" + std::to_string(count));
-        fs::create_directories(target);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            const std::string exe = (c / "W" / (dirName + ".EXE")).string();
-            ::execl(exe.c_str(), exe.c_str(), target.c_str(), "/W", nullptr);
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << count;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << count;
-        std::size_t written = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(target))
-            ++written;
-        EXPECT_EQ(written, static_cast<std::size_t>(count));
-        fs::remove_all(dir);
-        fs::remove_all(target);
+    const fs::path target = c / "W" / "X";
+    fs::create_directories(target);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::execl(exe.c_str(), exe.c_str(), target.c_str(), "/W", nullptr);
+        ::_exit(127);
     }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::size_t written = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(target))
+        ++written;
+    EXPECT_EQ(written, 65536u);
+    EXPECT_TRUE(fs::exists(target / "F00000"));
+    EXPECT_TRUE(fs::exists(target / "F65533"));
+    EXPECT_TRUE(fs::exists(target / "ultimo registro.txt"));
+    EXPECT_FALSE(fs::exists(target / "ULTIMO~1.TXT"));
+    EXPECT_TRUE(fs::exists(target / "ZZ.TXT"));
 }
 
 TEST_F(VexSafety, HelpAndVersionAndHostPaths) {

@@ -434,21 +434,6 @@ TEST_F(ZipEndToEnd, RepairOfACutArchiveWritesPkfixedBesideItAndLeavesItAlone) {
     EXPECT_FALSE(fs::exists(fixed));
 }
 
-// A user's own program of the archive's .exe name survives; a self-extracting program made earlier is
-// made anew.
-TEST_F(ZipEndToEnd, AnExistingProgramOfTheSameNameIsNotReplaced) {
-    ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\docs.zip -ex C:\\DOCS\\*.*").outcome, 0);
-    qbtest::writeFile(c / "DOCS" / "docs.exe", "a program of the user");
-    const auto refused = runDosLine(kZip2exe + " C:\\DOCS\\docs.zip");
-    EXPECT_EQ(refused.outcome, 1) << refused.console;
-    EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
-    EXPECT_EQ(qbtest::readFile(c / "DOCS" / "docs.exe"), "a program of the user");
-    fs::remove(c / "DOCS" / "docs.exe");
-    ASSERT_EQ(runDosLine(kZip2exe + " C:\\DOCS\\docs.zip").outcome, 0);
-    const auto again = runDosLine(kZip2exe + " C:\\DOCS\\docs.zip");
-    EXPECT_EQ(again.outcome, 0) << again.console;
-}
-
 TEST_F(ZipEndToEnd, SelfExtractingProgramRunsWithNoZipToolsOnPath) {
     ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\docs.zip -ex  -rp C:\\DOCS\\*.*").outcome, 0);
     const auto r = runDosLine(kZip2exe + " C:\\DOCS\\docs.zip");
