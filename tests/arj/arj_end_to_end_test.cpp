@@ -183,7 +183,7 @@ TEST_F(ArjEndToEnd, WholeDirectoryRecursedThenExtractWithAndWithoutPathsByteForB
     EXPECT_EQ(flat.at("dos.txt"), files[6].second);
     // No work directory is left behind.
     for (const auto& entry : fs::directory_iterator(c / "FLAT"))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".qb-arj")) << entry.path();
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(ArjEndToEnd, ExistingFilesAreReplacedOnlyWithOverwriteAndLinksAreNotFollowed) {

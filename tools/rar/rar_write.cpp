@@ -3,6 +3,7 @@
 #include "platform/dos/dos_world.h"
 #include "tools/rar/rar_archive.h"
 #include "tools/rar/rar_listing.h"
+#include "tools/standin/outside_program.h"
 #include "tools/standin/safe_files.h"
 
 #include <algorithm>
@@ -405,39 +406,17 @@ int runProgram(const fs::path& program, const std::vector<std::string>& args, co
                std::string& why) {
     std::cout.flush();
     std::cerr.flush();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        why = "the rar program cannot be started";
-        return -1;
-    }
-    if (pid == 0) {
-        const int nul = ::open("/dev/null", O_RDONLY);
-        if (nul >= 0)
-            ::dup2(nul, 0);
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        std::vector<char*> argv;
-        std::string name = program.string();
-        argv.push_back(name.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(name.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            why = "the rar program was lost";
-            return -1;
-        }
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    standin::OutsideRun run;
+    run.program = program;
+    run.args = args;
+    run.cwd = cwd;
+    run.output = standin::OutsideRun::Output::Inherit;
+    const standin::OutsideExit e = standin::runOutsideProgram(run, {}, why);
+    if (!e.started) {
         why = program.string() + " cannot be run";
         return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return e.signalled ? 128 + e.code : e.code;
 }
 
 int runWriteCommand(const Options& options, const standin::Paths& paths, standin::Console& console,

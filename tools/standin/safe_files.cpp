@@ -1,5 +1,7 @@
 #include "tools/standin/safe_files.h"
 
+#include "tools/standin/signal_cleanup.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -18,117 +20,6 @@
 namespace standin {
 
 namespace {
-
-// ---- removal of pending files when a signal ends the program --------------------------------------
-//
-// The handler may only make async-signal-safe calls, so the table is fixed: each slot holds a directory
-// descriptor and a name; a slot is in use while its descriptor is not -1.
-
-struct CleanupSlot {
-    std::atomic<int> dirFd{-1};
-    bool directory = false; // a work directory: its files first, then the directory
-    char name[256] = {};
-};
-constexpr std::size_t kSlots = 64;
-std::array<CleanupSlot, kSlots> gSlots;
-std::atomic<bool> gHandlersInstalled{false};
-
-// Removes the plain files of a directory and then the directory, with system calls only.
-void removeDirectoryOneLevel(int parentFd, const char* name) {
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        alignas(8) static char buf[4096];
-        for (;;) {
-            const ssize_t n = ::getdents64(fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* d = reinterpret_cast<const struct dirent64*>(buf + at);
-                at += d->d_reclen;
-                if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-                    ::unlinkat(fd, d->d_name, 0);
-            }
-        }
-        ::close(fd);
-    }
-    ::unlinkat(parentFd, name, AT_REMOVEDIR);
-}
-
-extern "C" void removePendingAndDie(int sig) {
-    for (CleanupSlot& s : gSlots) {
-        const int fd = s.dirFd.load();
-        if (fd < 0)
-            continue;
-        if (s.directory)
-            removeDirectoryOneLevel(fd, s.name);
-        else
-            ::unlinkat(fd, s.name, 0);
-    }
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-void installHandlers() {
-    if (gHandlersInstalled.exchange(true))
-        return;
-    struct sigaction sa {};
-    sa.sa_handler = removePendingAndDie;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        // A signal the parent told us to ignore stays ignored (nohup).
-        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(sig, &sa, nullptr);
-    }
-}
-
-// A slot for a pending file; -1 when the table is full (the file then goes without signal clean-up,
-// which the destructor still does on every ordinary path).
-int registerPending(int dirFd, const std::string& name, bool directory = false) {
-    installHandlers();
-    if (name.size() >= sizeof(CleanupSlot::name))
-        return -1;
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        CleanupSlot& s = gSlots[i];
-        if (s.dirFd.load() != -1)
-            continue;
-        int expected = -1;
-        // Taken with -2 while the name is filled in, so the handler never reads half a name.
-        if (!s.dirFd.compare_exchange_strong(expected, -2))
-            continue;
-        std::memcpy(s.name, name.c_str(), name.size() + 1);
-        s.directory = directory;
-        s.dirFd.store(dirFd);
-        return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void unregisterPending(int slot) {
-    if (slot >= 0)
-        gSlots[static_cast<std::size_t>(slot)].dirFd.store(-1);
-}
-
-// Holds SIGINT, SIGTERM and SIGHUP back while it lives (they are delivered when it ends), so a file is
-// never made without its clean-up entry.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        installHandlers();
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&set, sig);
-        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
 
 // Ten random letters and digits. The generator is seeded once from the system's entropy; reading the
 // entropy device for every name cost an open, a read and a close per extracted file. O_EXCL makes a
@@ -348,16 +239,27 @@ std::optional<WorkDirectory> WorkDirectory::createBeside(const fs::path& target,
     if (fs::is_symlink(t, ec))
         t = fs::weakly_canonical(t, ec);
     const fs::path parent = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+    return make(parent, t.filename().string(), why);
+}
+
+std::optional<WorkDirectory> WorkDirectory::createIn(const fs::path& directory, std::string& why) {
+    return make(directory, {}, why);
+}
+
+std::optional<WorkDirectory> WorkDirectory::make(const fs::path& parent, const std::string& target,
+                                                 std::string& why) {
     WorkDirectory w;
     w.parent_ = UniqueFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!w.parent_) {
         why = parent.string() + ": " + errnoText(errno);
         return std::nullopt;
     }
-    w.target_ = t.filename().string();
-    const std::string stem = w.target_.substr(0, 200);
+    w.target_ = target;
+    const std::string stem = target.empty() ? std::string("work") : w.target_.substr(0, 200);
     for (int attempt = 0; attempt < 16; ++attempt) {
         w.name_ = "." + stem + "." + randomTail();
+        // The ending signals wait while the directory exists but is not yet in the clean-up table.
+        const SignalsHeld held;
         if (::mkdirat(w.parent_.get(), w.name_.c_str(), 0700) == 0) {
             w.slot_ = registerPending(w.parent_.get(), w.name_, true);
             w.dir_ = UniqueFd(
@@ -414,6 +316,10 @@ bool WorkDirectory::commitFile(const std::string& name, std::string& why, bool r
         return false;
     }
     const std::string finalName = targetName.empty() ? target_ : targetName;
+    if (finalName.empty()) {
+        why = name + ": a work directory made in a directory has no target to put it in place of";
+        return false;
+    }
     // A new file takes the permissions a new file gets, not the ones the outside program chose.
     return moveIntoPlace(fd.get(), dir_.get(), name, parent_.get(), finalName, std::nullopt, std::nullopt,
                          replace, why);

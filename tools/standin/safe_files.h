@@ -101,11 +101,15 @@ private:
 
 // A private directory beside a target (".name.RANDOM", mode 0700) where an outside program builds a new
 // archive, so the old one stays untouched until the new one is complete. The directory and the files in
-// it are removed when the object is dropped or the program ends by SIGINT, SIGTERM or SIGHUP.
+// it (subdirectories too) are removed when the object is dropped or the program ends by SIGINT, SIGTERM or
+// SIGHUP; an outside program still running in it is ended first (runOutsideProgram).
 class WorkDirectory {
 public:
     // Made in the directory that holds target (the file a symbolic link target names, as for PendingFile).
     static std::optional<WorkDirectory> createBeside(const fs::path& target, std::string& why);
+    // Made inside directory (".work.RANDOM"), for results that go into that directory (extraction); its
+    // files go in place by commitFile with a targetName, or by the caller's own rename.
+    static std::optional<WorkDirectory> createIn(const fs::path& directory, std::string& why);
 
     WorkDirectory(WorkDirectory&& o) noexcept;
     WorkDirectory& operator=(WorkDirectory&&) = delete;
@@ -125,6 +129,8 @@ public:
 
 private:
     WorkDirectory() = default;
+    static std::optional<WorkDirectory> make(const fs::path& parent, const std::string& target,
+                                             std::string& why);
     UniqueFd parent_;
     UniqueFd dir_;
     std::string name_;   // of the work directory in parent_

@@ -1,14 +1,9 @@
 #include "tools/zip/host_program.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tools/standin/outside_program.h"
 
-extern char** environ;
+#include <cstdlib>
+#include <unistd.h>
 
 namespace ziptool {
 
@@ -17,39 +12,16 @@ namespace fs = std::filesystem;
 std::optional<int> runHostProgram(const std::vector<std::string>& argv, std::string_view input) {
     if (argv.empty())
         return std::nullopt;
-    // The input goes through an unlinked temporary file rather than a pipe, so a program that stops
-    // reading early can never block us.
-    FILE* in = std::tmpfile();
-    if (!in)
+    standin::OutsideRun run;
+    run.program = argv[0];
+    run.args.assign(argv.begin() + 1, argv.end());
+    run.input = std::string(input);
+    run.output = standin::OutsideRun::Output::Discard;
+    std::string why;
+    const standin::OutsideExit e = standin::runOutsideProgram(run, {}, why);
+    if (!e.started || e.signalled)
         return std::nullopt;
-    if (!input.empty() && std::fwrite(input.data(), 1, input.size(), in) != input.size()) {
-        std::fclose(in);
-        return std::nullopt;
-    }
-    std::fflush(in);
-    ::lseek(::fileno(in), 0, SEEK_SET);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ::fileno(in), 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::fclose(in);
-    if (rc != 0)
-        return std::nullopt;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return std::nullopt;
-    if (!WIFEXITED(status))
-        return std::nullopt;
-    return WEXITSTATUS(status);
+    return e.code;
 }
 
 std::optional<fs::path> findOnPath(std::string_view name) {

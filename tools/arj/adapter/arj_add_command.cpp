@@ -140,12 +140,12 @@ int addFiles(const Request& r, Environment& env) {
         return standin::kExitFailure;
     }
 
-    auto staging = Staging::make(archiveHost->parent_path(), why);
+    auto staging = standin::WorkDirectory::createBeside(*archiveHost, why);
     if (!staging) {
         console.error(why + "; nothing was added");
         return standin::kExitFailure;
     }
-    const fs::path work = staging->dir() / "work.arj";
+    const fs::path work = staging->path() / "work.arj";
     if (existed) {
         fs::copy_file(*archiveHost, work, ec);
         if (ec) {
@@ -166,10 +166,10 @@ int addFiles(const Request& r, Environment& env) {
     relay.replace(work.string(), archiveName);
     // Volumes: work.a01 ... stand for the archive's name with those extensions.
     const auto dot = archiveName.find_last_of('.');
-    relay.replace((staging->dir() / "work").string(), archiveName.substr(0, dot));
+    relay.replace((staging->path() / "work").string(), archiveName.substr(0, dot));
     int n = 0;
     for (const fs::path& base : bases) {
-        const fs::path list = staging->dir() / ("files" + std::to_string(n++) + ".lst");
+        const fs::path list = staging->path() / ("files" + std::to_string(n++) + ".lst");
         if (!writeListFile(list, byBase[base.string()], why)) {
             console.error(why + "; nothing was added");
             return standin::kExitFailure;
@@ -191,7 +191,7 @@ int addFiles(const Request& r, Environment& env) {
     }
     // Every file arj made (the archive, and its volumes .a01, .a02 ... with -v) goes in place.
     std::vector<fs::path> made;
-    for (const auto& entry : fs::directory_iterator(staging->dir(), ec))
+    for (const auto& entry : fs::directory_iterator(staging->path(), ec))
         if (entry.path().stem() == "work")
             made.push_back(entry.path());
     std::sort(made.begin(), made.end());

@@ -27,24 +27,6 @@ std::string withArjExtension(const std::string& name) {
     return name;
 }
 
-std::optional<Staging> Staging::make(const fs::path& beside, std::string& why) {
-    std::string templ = (beside / ".qb-arj-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) {
-        why = "cannot make a work directory in " + beside.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    Staging s;
-    s.dir_ = templ;
-    return s;
-}
-
-Staging::~Staging() {
-    if (!dir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-}
-
 // Writes lines (bytes as they are, LF) to a new host file.
 bool writeListFile(const fs::path& path, const std::vector<std::string>& lines, std::string& why) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -21,21 +21,6 @@ std::string lastDosComponent(const std::string& p);
 // ARJ's rule: an archive name without an extension means NAME.ARJ.
 std::string withArjExtension(const std::string& name);
 
-// A directory of our own for arj's work, made with mkdtemp beside the place its results go, so they
-// move into place by rename. Removed with everything in it when the operation ends.
-class Staging {
-public:
-    static std::optional<Staging> make(const std::filesystem::path& beside, std::string& why);
-    Staging(Staging&& o) noexcept : dir_(std::move(o.dir_)) { o.dir_.clear(); }
-    Staging& operator=(Staging&&) = delete;
-    ~Staging();
-    const std::filesystem::path& dir() const { return dir_; }
-
-private:
-    Staging() = default;
-    std::filesystem::path dir_;
-};
-
 // Writes lines (bytes as they are, LF) to a new host file.
 bool writeListFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
                    std::string& why);

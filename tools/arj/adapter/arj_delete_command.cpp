@@ -2,6 +2,7 @@
 #include "tools/arj/adapter/arj_commands.h"
 
 #include "tools/arj/adapter/arj_program.h"
+#include "tools/standin/safe_files.h"
 
 namespace arj {
 
@@ -21,13 +22,13 @@ int deleteMembers(const Request& r, Environment& env) {
         return standin::kExitFailure;
     }
     std::string why;
-    auto staging = Staging::make(a->host.parent_path(), why);
+    auto staging = standin::WorkDirectory::createBeside(a->host, why);
     if (!staging) {
         console.error(why + "; the archive was left unchanged");
         return standin::kExitFailure;
     }
-    const fs::path work = staging->dir() / "work.arj";
-    const fs::path list = staging->dir() / "delete.lst";
+    const fs::path work = staging->path() / "work.arj";
+    const fs::path list = staging->path() / "delete.lst";
     std::error_code ec;
     fs::copy_file(a->host, work, ec);
     if (ec || !writeListFile(list, arjNames(a->archive, *members), why)) {
@@ -36,7 +37,7 @@ int deleteMembers(const Request& r, Environment& env) {
     }
     ArjRun run;
     run.program = env.arjProgram;
-    run.cwd = staging->dir();
+    run.cwd = staging->path();
     // -p: whole stored paths, so a name deletes that member only.
     run.args = {"d", "-y", "-i", "-p", work.string(), "!" + list.string()};
     Relay relay(console, false);

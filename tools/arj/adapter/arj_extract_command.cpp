@@ -147,21 +147,21 @@ int extractMembers(const Request& r, Environment& env) {
         console.error(why + "; nothing was extracted");
         return standin::kExitFailure;
     }
-    auto staging = Staging::make(dir, why);
+    auto staging = standin::WorkDirectory::createIn(dir, why);
     if (!staging) {
         console.error(why + "; nothing was extracted");
         return standin::kExitFailure;
     }
     ArjRun run;
     run.program = env.arjProgram;
-    run.cwd = staging->dir();
+    run.cwd = staging->path();
     run.password = r.password;
     run.args = {r.verb == Verb::Extract ? "e" : "x", "-y", "-i"};
     run.args.insert(run.args.end(), r.arjSwitches.begin(), r.arjSwitches.end());
     run.args.push_back(a->host.string());
-    run.args.push_back(staging->dir().string() + "/");
+    run.args.push_back(staging->path().string() + "/");
     if (members->size() != a->archive.members.size()) {
-        const fs::path list = staging->dir() / ".qb-members.lst";
+        const fs::path list = staging->path() / ".qb-members.lst";
         if (!writeListFile(list, arjNames(a->archive, *members), why)) {
             console.error(why + "; nothing was extracted");
             return standin::kExitFailure;
@@ -171,7 +171,7 @@ int extractMembers(const Request& r, Environment& env) {
         run.args.push_back("-p");
     }
     Relay relay(console, false);
-    relay.replace(staging->dir().string() + "/", shownTarget);
+    relay.replace(staging->path().string() + "/", shownTarget);
     relay.replace(a->host.string(), r.archive);
     // arj's per-file "OK" lines and its file count describe the work directory; they are shown as the
     // files reach the target (moveIntoTarget), and the count is of the files that did.
@@ -202,8 +202,8 @@ int extractMembers(const Request& r, Environment& env) {
                               : "a damaged archive or a garbled file");
         status.fail();
     }
-    ::unlink((staging->dir() / ".qb-members.lst").c_str());
-    const int from = ::open(staging->dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::unlink((staging->path() / ".qb-members.lst").c_str());
+    const int from = ::open(staging->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (from < 0) {
         console.error("the work directory vanished; nothing was extracted");
         return standin::kExitFailure;

@@ -1,6 +1,6 @@
 #pragma once
 // The operations of ARJ.EXE: each one turns a request into runs of Debian's arj on host paths, in a
-// staging directory of its own, and puts the results in place only when arj succeeded.
+// shared work directory, and puts the results in place only when arj succeeded.
 #include "tools/arj/adapter/arj_request.h"
 #include "tools/standin/console.h"
 #include "tools/standin/dos_paths.h"

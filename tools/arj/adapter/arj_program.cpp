@@ -1,15 +1,10 @@
 #include "tools/arj/adapter/arj_program.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tools/standin/outside_program.h"
 
-extern char** environ;
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace arj {
 
@@ -57,80 +52,23 @@ std::optional<fs::path> findArjProgram() {
 }
 
 int runArj(const ArjRun& run, const std::function<void(const std::string&)>& onLine, std::string& why) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        why = std::string("cannot start arj: ") + std::strerror(errno);
-        return -1;
-    }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-    posix_spawn_file_actions_addchdir_np(&fa, run.cwd.c_str());
-
-    std::vector<std::string> argStore;
-    argStore.push_back(run.program.string());
-    argStore.insert(argStore.end(), run.args.begin(), run.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "ARJ_SW=", 7) != 0 &&
-            !(run.hostPaths && std::strncmp(*e, "QUILLBOX_IN_DOS=", 16) == 0))
-            envStore.emplace_back(*e);
+    standin::OutsideRun o;
+    o.program = run.program;
+    o.args = run.args;
+    o.cwd = run.cwd;
+    o.output = standin::OutsideRun::Output::Lines;
+    o.unset = {"ARJ_SW"};
+    if (run.hostPaths)
+        o.unset.push_back("QUILLBOX_IN_DOS");
     if (run.password)
-        envStore.push_back("ARJ_SW=-g" + *run.password);
-    std::vector<char*> envp;
-    for (auto& e : envStore)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argStore[0].c_str(), &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        why = "cannot start " + run.program.string() + ": " + std::strerror(rc);
+        o.set.push_back("ARJ_SW=-g" + *run.password);
+    const standin::OutsideExit e = standin::runOutsideProgram(o, onLine, why);
+    if (!e.started || e.signalled) {
+        if (e.signalled)
+            why = "arj was ended by signal " + std::to_string(e.code);
         return -1;
     }
-    std::string pending;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        pending.append(buf, static_cast<std::size_t>(n));
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t nl = pending.find('\n', start);
-            if (nl == std::string::npos)
-                break;
-            std::string line = pending.substr(start, nl - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            onLine(line);
-            start = nl + 1;
-        }
-        pending.erase(0, start);
-    }
-    ::close(fds[0]);
-    if (!pending.empty())
-        onLine(pending);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) {
-        why = "arj was ended by signal " + std::to_string(WTERMSIG(status));
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return e.code;
 }
 
 } // namespace arj

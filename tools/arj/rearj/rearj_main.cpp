@@ -11,6 +11,7 @@
 #include "tools/standin/command_line.h"
 #include "tools/standin/console.h"
 #include "tools/standin/dos_paths.h"
+#include "tools/standin/safe_files.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -186,19 +187,12 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
         return standin::kExitFailure;
     }
 
-    std::string templ = (source.parent_path() / ".qb-rearj-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) {
-        console.error("cannot make a work directory beside " + arg + ": " + std::strerror(errno));
+    auto workDir = standin::WorkDirectory::createBeside(source, why);
+    if (!workDir) {
+        console.error("cannot make a work directory beside " + arg + ": " + why);
         return standin::kExitFailure;
     }
-    const fs::path work = templ;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code e;
-            fs::remove_all(dir, e);
-        }
-    } cleanup{work};
+    const fs::path work = workDir->path();
     const fs::path files = work / "files";
     fs::create_directory(files, ec);
 
