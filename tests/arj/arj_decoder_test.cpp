@@ -128,6 +128,47 @@ TEST(ArjDecoder, DamagedDataIsReportedAndBounded) {
     }
 }
 
+// A header's original size is a claim: one the packed bytes cannot give is damage before a byte is
+// produced, and one they might give stops as damaged once the packed bytes are spent, far short of it.
+TEST(ArjDecoder, SizeClaimsLargerThanThePackedDataStopEarly) {
+    qbtest::TempHome home;
+    const fs::path dir = home.root() / "src";
+    qbtest::writeFile(dir / "a.txt", arjtest::textBytes(3000, 11));
+    for (int method : {1, 4}) {
+        SCOPED_TRACE(method);
+        fs::remove(home.root() / "t.arj");
+        ASSERT_EQ(run({"arj", "a", "-y", "-m" + std::to_string(method), "../t.arj", "a.txt"}, dir).exitCode,
+                  0);
+        const auto bytes = bytesOf(qbtest::readFile(home.root() / "t.arj"));
+        arj::MemorySource src(bytes);
+        const auto read = arj::readArchive(src);
+        ASSERT_TRUE(read.archive);
+        const arj::Entry& a = read.archive->members.at(0);
+        struct Claim {
+            std::uint32_t size;
+            bool beyondTheBound;
+        };
+        const std::uint64_t bound = arj::largestExpansion(a.header.method, a.header.compressedSize);
+        ASSERT_LT(bound, 0xFFFFFFFFu);
+        for (const Claim c : {Claim{0xFFFFFFFFu, true}, Claim{static_cast<std::uint32_t>(bound), false},
+                              Claim{a.header.originalSize * 3 + (2u << 20), false}}) {
+            SCOPED_TRACE(c.size);
+            std::uint64_t produced = 0;
+            const auto r = arj::decodeMember(src, a.dataOffset, a.header.compressedSize, c.size,
+                                             a.header.method, [&](const std::uint8_t*, std::size_t n) {
+                                                 produced += n;
+                                                 return true;
+                                             });
+            EXPECT_EQ(r.status, arj::DecodeStatus::Damaged);
+            if (c.beyondTheBound) {
+                EXPECT_EQ(produced, 0u);
+            }
+            // The real data and the few codes zero bits make before the reader counts the input spent.
+            EXPECT_LT(produced, a.header.originalSize + (1u << 20));
+        }
+    }
+}
+
 TEST(ArjFormat, RefusesWhatIsNotASoundArchive) {
     qbtest::TempHome home;
     const fs::path dir = home.root() / "src";

@@ -25,8 +25,12 @@ constexpr int kNpt = kNt > kNp ? kNt : kNp;
 // the stream continues with zero bytes.
 class BitReader {
 public:
-    BitReader(const ByteSource& src, std::uint64_t offset, std::uint32_t size)
-        : src_(src), pos_(offset), left_(size), buf_(kBufSize) {}
+    BitReader(const ByteSource& src, std::uint64_t offset, std::uint32_t size, std::vector<std::uint8_t>& buf)
+        : src_(src), pos_(offset), left_(size), buf_(buf) {
+        const std::size_t want = std::max<std::size_t>(kPad, std::min<std::size_t>(size, kBufSize));
+        if (buf_.size() < want)
+            buf_.resize(want);
+    }
 
     // The next 16 bits, not consumed.
     std::uint32_t peek16() {
@@ -52,8 +56,14 @@ public:
         return v;
     }
 
+    // True once the decoder has read well past the member's compressed bytes: a sound stream ends within
+    // the few bytes of the bit buffer, a damaged one (or a size claim the data cannot give) would go on
+    // producing bytes from zeros. Cheap enough to ask at every code.
+    bool spent() const { return spent_; }
+
 private:
     static constexpr std::size_t kBufSize = 64 * 1024;
+    static constexpr std::size_t kPad = 16;
 
     void refill() {
         while (count_ <= 56) {
@@ -65,7 +75,8 @@ private:
     }
     void fill() {
         at_ = 0;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kBufSize));
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(left_, std::min<std::size_t>(buf_.size(), kBufSize)));
         std::size_t got = want > 0 ? src_.readAt(pos_, buf_.data(), want) : 0;
         pos_ += got;
         left_ -= got;
@@ -73,24 +84,20 @@ private:
             left_ = 0; // the archive ends early: the rest reads as zeros
         if (got == 0) {
             // Zero padding, a little at a time so a damaged member cannot make us allocate.
-            got = 16;
+            got = kPad;
             std::fill_n(buf_.begin(), got, std::uint8_t{0});
             padding_ += got;
+            spent_ = padding_ > 64;
         }
         have_ = got;
     }
 
-public:
-    // True when the decoder has read well past the member's compressed bytes: a sound stream ends within
-    // the few bytes of the bit buffer, a damaged one would go on producing bytes from zeros.
-    bool overrun() const { return padding_ > 64; }
-
-private:
     const ByteSource& src_;
     std::uint64_t padding_ = 0;
+    bool spent_ = false;
     std::uint64_t pos_;
     std::uint64_t left_;
-    std::vector<std::uint8_t> buf_;
+    std::vector<std::uint8_t>& buf_;
     std::size_t at_ = 0, have_ = 0;
     std::uint64_t bits_ = 0;
     int count_ = 0;
@@ -100,11 +107,17 @@ private:
 // hands finished bytes to the sink in large chunks.
 class Output {
 public:
-    Output(std::uint32_t total, const Sink& sink) : total_(total), sink_(sink), buf_(kBufSize) {}
+    Output(std::uint32_t total, const Sink& sink, std::vector<std::uint8_t>& buf)
+        : total_(total), sink_(sink), buf_(buf),
+          size_(std::min<std::size_t>(kBufSize, std::size_t{total} + kMaxMatch + 1)) {
+        if (buf_.size() < size_)
+            buf_.resize(size_);
+    }
 
     std::uint8_t* room() { return buf_.data(); }
     std::size_t pos() const { return r_; }
-    bool full() const { return r_ >= kBufSize - kMaxMatch; }
+    // A member that fits the room whole never fills it: the loop ends at its size first.
+    bool full() const { return r_ >= size_ - kMaxMatch; }
     std::uint64_t produced() const { return base_ + r_; }
     // Bytes produced so far that a match may still reach back to.
     std::size_t history() const { return r_; }
@@ -153,7 +166,8 @@ private:
 
     std::uint32_t total_;
     const Sink& sink_;
-    std::vector<std::uint8_t> buf_;
+    std::vector<std::uint8_t>& buf_;
+    std::size_t size_; // of the room used in buf_
     std::size_t r_ = 0;
     std::uint64_t base_ = 0;  // produced offset of buf_[0]
     std::uint64_t given_ = 0; // bytes handed to the sink
@@ -330,7 +344,10 @@ public:
     // The next literal or length code; false on damaged data.
     bool decodeC(std::uint32_t& out) {
         if (blockSize_ == 0) {
+            // A block holds at least one code; a count of 0 is damage (and would run on for 65536).
             blockSize_ = in_.get(16);
+            if (blockSize_ == 0)
+                return false;
             if (!readPtLen(kNt, kTBit, 3) || !readCLen() || !readPtLen(kNp, kPBit, -1))
                 return false;
         }
@@ -369,12 +386,10 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
     // stack.
     auto dec = std::make_unique<Method1Decoder>(in);
     while (out.produced() < total) {
-        if (out.full()) {
-            if (in.overrun())
-                return DecodeStatus::Damaged;
-            if (!out.flush(false))
-                return DecodeStatus::SinkFailed;
-        }
+        if (in.spent())
+            return DecodeStatus::Damaged;
+        if (out.full() && !out.flush(false))
+            return DecodeStatus::SinkFailed;
         std::uint32_t c;
         if (!dec->decodeC(c))
             return DecodeStatus::Damaged;
@@ -390,7 +405,7 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
             return DecodeStatus::Damaged;
         out.copy(p, len);
     }
-    if (in.overrun())
+    if (in.spent())
         return DecodeStatus::Damaged;
     return out.flush(true) ? DecodeStatus::Ok : DecodeStatus::SinkFailed;
 }
@@ -399,12 +414,10 @@ DecodeStatus runMethod1(BitReader& in, Output& out, std::uint32_t total) {
 // unary prefix (at most 4 more bits over a start width of 9) plus the width's bits.
 DecodeStatus runMethod4(BitReader& in, Output& out, std::uint32_t total) {
     while (out.produced() < total) {
-        if (out.full()) {
-            if (in.overrun())
-                return DecodeStatus::Damaged;
-            if (!out.flush(false))
-                return DecodeStatus::SinkFailed;
-        }
+        if (in.spent())
+            return DecodeStatus::Damaged;
+        if (out.full() && !out.flush(false))
+            return DecodeStatus::SinkFailed;
         std::uint32_t plus = 0, pwr = 1;
         int width = 0;
         for (; width < 7; ++width) {
@@ -433,17 +446,20 @@ DecodeStatus runMethod4(BitReader& in, Output& out, std::uint32_t total) {
             return DecodeStatus::Damaged;
         out.copy(p, len);
     }
-    if (in.overrun())
+    if (in.spent())
         return DecodeStatus::Damaged;
     return out.flush(true) ? DecodeStatus::Ok : DecodeStatus::SinkFailed;
 }
 
 DecodeStatus runStored(const ByteSource& src, std::uint64_t offset, std::uint32_t size, const Sink& sink,
-                       std::uint32_t& crc, std::uint64_t& produced) {
-    std::vector<std::uint8_t> buf(256 * 1024);
+                       std::vector<std::uint8_t>& buf, std::uint32_t& crc, std::uint64_t& produced) {
+    constexpr std::size_t kChunk = 256 * 1024;
+    const std::size_t room = std::max<std::size_t>(1, std::min<std::size_t>(size, kChunk));
+    if (buf.size() < room)
+        buf.resize(room);
     std::uint32_t left = size;
     while (left > 0) {
-        const std::size_t want = std::min<std::size_t>(left, buf.size());
+        const std::size_t want = std::min<std::size_t>(left, room);
         const std::size_t got = src.readAt(offset, buf.data(), want);
         if (got == 0)
             return DecodeStatus::Damaged;
@@ -459,27 +475,75 @@ DecodeStatus runStored(const ByteSource& src, std::uint64_t offset, std::uint32_
 
 } // namespace
 
-DecodeResult decodeMember(const ByteSource& src, std::uint64_t dataOffset, std::uint32_t compressedSize,
-                          std::uint32_t originalSize, std::uint8_t method, const Sink& sink) {
-    DecodeResult r;
-    if (method == 0) {
-        if (compressedSize != originalSize) {
-            r.status = DecodeStatus::Damaged;
-            return r;
-        }
-        r.status = runStored(src, dataOffset, compressedSize, sink, r.crc, r.produced);
-        return r;
+std::uint64_t largestExpansion(std::uint8_t method, std::uint32_t compressedSize) {
+    // The bit reader gives a sound stream at most a few bytes of zeros behind its packed bytes.
+    const std::uint64_t bits = (std::uint64_t{compressedSize} + 8) * 8;
+    switch (method) {
+    case 0:
+        return compressedSize;
+    case 1:
+    case 2:
+    case 3: {
+        // A block can give each of its up to 65535 codes zero bits (a table of one code), so the block
+        // headers bound the output: each takes at least its symbol count (16 bits), three table sizes
+        // with their one code (2 x (5 + 5) + 2 x 9 bits), none of them free.
+        constexpr std::uint64_t kBlockBits = 16 + 2 * (kTBit + kTBit) + 2 * kCBit;
+        return (bits / kBlockBits + 1) * 65535u * kMaxMatch;
     }
+    case 4:
+        // Every code takes at least one bit and gives at most kMaxMatch bytes.
+        return bits * kMaxMatch;
+    default:
+        return 0;
+    }
+}
+
+std::size_t GarbledSource::readAt(std::uint64_t offset, void* buffer, std::size_t n) const {
+    const std::size_t got = inner_.readAt(offset, buffer, n);
+    if (password_.empty() || offset + got <= dataOffset_)
+        return got;
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    std::size_t i = offset < dataOffset_ ? static_cast<std::size_t>(dataOffset_ - offset) : 0;
+    std::size_t k = static_cast<std::size_t>((offset + i - dataOffset_) % password_.size());
+    for (; i < got; ++i) {
+        p[i] ^= static_cast<std::uint8_t>(static_cast<std::uint8_t>(password_[k]) + modifier_);
+        if (++k == password_.size())
+            k = 0;
+    }
+    return got;
+}
+
+Decoder::Decoder() = default;
+Decoder::~Decoder() = default;
+
+DecodeResult Decoder::decode(const ByteSource& src, std::uint64_t dataOffset, std::uint32_t compressedSize,
+                             std::uint32_t originalSize, std::uint8_t method, const Sink& sink) {
+    DecodeResult r;
     if (method > 4) {
         r.status = DecodeStatus::UnknownMethod;
         return r;
     }
-    BitReader in(src, dataOffset, compressedSize);
-    Output out(originalSize, sink);
+    if (originalSize > largestExpansion(method, compressedSize) ||
+        (method == 0 && compressedSize != originalSize)) {
+        r.status = DecodeStatus::Damaged;
+        return r;
+    }
+    if (method == 0) {
+        r.status = runStored(src, dataOffset, compressedSize, sink, out_, r.crc, r.produced);
+        return r;
+    }
+    BitReader in(src, dataOffset, compressedSize, in_);
+    Output out(originalSize, sink, out_);
     r.status = method == 4 ? runMethod4(in, out, originalSize) : runMethod1(in, out, originalSize);
     r.crc = out.crc();
     r.produced = out.given();
     return r;
+}
+
+DecodeResult decodeMember(const ByteSource& src, std::uint64_t dataOffset, std::uint32_t compressedSize,
+                          std::uint32_t originalSize, std::uint8_t method, const Sink& sink) {
+    Decoder d;
+    return d.decode(src, dataOffset, compressedSize, originalSize, method, sink);
 }
 
 } // namespace arj

@@ -123,6 +123,8 @@ ReadStatus readHeader(const ByteSource& src, std::uint64_t offset, Entry& entry)
     h.filespecPosition = le16(b + 24);
     h.accessMode = le16(b + 26);
     h.hostData = le16(b + 28);
+    if (h.firstHeaderSize >= 34)
+        h.extFilePosition = le32(b + 30);
     const char* strings = reinterpret_cast<const char*>(b + h.firstHeaderSize);
     const std::size_t stringsSize = basicSize - h.firstHeaderSize;
     const void* nul = std::memchr(strings, 0, stringsSize);

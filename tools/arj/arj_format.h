@@ -65,6 +65,9 @@ struct Header {
     std::uint16_t filespecPosition = 0;
     std::uint16_t accessMode = 0; // DOS attributes, or a UNIX mode when hostOs is UNIX
     std::uint16_t hostData = 0;
+    // Where this piece starts in the whole file, for a member continuing one from the previous volume
+    // (kFlagExtFile; stored when the fixed part has 34 bytes or more).
+    std::uint32_t extFilePosition = 0;
     std::string name;    // bytes as stored; directories separated by "/" when kFlagPathSym is set
     std::string comment; // bytes as stored
 };

@@ -5,6 +5,7 @@
 #include "tools/standin/names.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +26,34 @@ std::string withArjExtension(const std::string& name) {
     if (lastDosComponent(name).find('.') == std::string::npos)
         return name + ".ARJ";
     return name;
+}
+
+std::vector<std::string> archiveBanner(const Archive& archive, const std::string& shownArchive) {
+    // The main header keeps its last change where a member keeps its compressed size.
+    const auto stamp = [&](std::uint32_t value) {
+        Header h = archive.main.header;
+        h.dosDateTime = value;
+        const StampFields f = stampFields(h);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour,
+                      f.minute, f.second);
+        return std::string(text);
+    };
+    return {"Processing archive: " + shownArchive,
+            "Archive created: " + stamp(archive.main.header.dosDateTime) +
+                ", modified: " + stamp(archive.main.header.compressedSize)};
+}
+
+std::vector<std::string> arjTally(int files, int errors) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%6d file(s)", files);
+    std::vector<std::string> lines{text};
+    if (errors > 0) {
+        std::snprintf(text, sizeof text, "Found %5d error(s)!", errors);
+        lines.push_back("");
+        lines.push_back(text);
+    }
+    return lines;
 }
 
 // Writes lines (bytes as they are, LF) to a new host file.

@@ -63,6 +63,14 @@ std::optional<OpenArchive> openArchive(const std::string& name, Environment& env
 std::optional<std::vector<std::size_t>> selectMembers(const Request& r, const Archive& archive,
                                                       Environment& env, standin::ExitStatus& status);
 
+// arj's first lines about an archive it reads: "Processing archive: NAME" and when it was created and
+// last changed.
+std::vector<std::string> archiveBanner(const Archive& archive, const std::string& shownArchive);
+
+// arj's closing lines of an extraction or a test: the count of files that went through and, when some
+// did not, "Found N error(s)!".
+std::vector<std::string> arjTally(int files, int errors);
+
 // The member names as arj matches them (stored bytes, "/" between directories).
 std::vector<std::string> arjNames(const Archive& archive, const std::vector<std::size_t>& members);
 

@@ -1,56 +1,28 @@
-// t: the archive tested by arj.
+// t: every member expanded by our own reader and decoder and checked against its CRC; nothing written.
 #include "tools/arj/adapter/arj_commands.h"
 
-#include "tools/arj/adapter/arj_program.h"
+#include "tools/arj/arj_extract.h"
 
 namespace arj {
 
-namespace fs = std::filesystem;
-
 int testArchive(const Request& r, Environment& env) {
     standin::Console& console = env.console;
-    std::string why;
-    auto host = env.paths.existing(r.archive, why);
-    if (!host) {
-        console.error(why);
+    auto a = openArchive(r.archive, env, "nothing was tested");
+    if (!a)
         return standin::kExitFailure;
-    }
-    host = fs::absolute(*host);
-    FileSource src(host->string());
-    const ArchiveRead read = readArchive(src);
-    if (!read.archive && !findMainHeader(src)) {
-        console.error(r.archive + " " + read.error);
+    console.lines(archiveBanner(a->archive, r.archive));
+    ExtractOptions options;
+    options.testOnly = true;
+    options.codePage = env.codePage;
+    options.password = r.password;
+    options.lines = LineStyle::Arj;
+    const ExtractSummary sum = extractAll(*a->src, a->archive, nullptr, options, console);
+    // arj counts every file it tested, sound or not.
+    console.lines(arjTally(sum.written + sum.failed, sum.failed));
+    if (sum.failed > 0)
         return standin::kExitFailure;
-    }
-    ArjRun run;
-    run.program = env.arjProgram;
-    run.cwd = host->parent_path();
-    run.password = r.password;
-    run.args = {"t", "-y", "-i"};
-    run.args.insert(run.args.end(), r.arjSwitches.begin(), r.arjSwitches.end());
-    run.args.push_back(host->string());
-    Relay relay(console, false);
-    relay.replace(host->string(), r.archive);
-    const int code = runArj(run, relay, why);
-    standin::ExitStatus status;
-    if (code != 0) {
-        bool garbled = false;
-        if (read.archive)
-            for (const Entry& e : read.archive->members)
-                garbled = garbled || (e.header.flags & kFlagGarbled) != 0;
-        arjFailure(console, code, why,
-                   garbled && !r.password
-                       ? r.archive + " holds garbled files, which cannot be tested without their password"
-                       : r.archive + " is damaged");
-        status.fail();
-    }
-    if (!read.archive) {
-        console.error(r.archive + " " + read.error);
-        status.fail();
-    }
-    if (status.ok())
-        console.line(r.archive + " tested sound");
-    return status.code;
+    console.line(r.archive + " tested sound");
+    return standin::kExitOk;
 }
 
 } // namespace arj

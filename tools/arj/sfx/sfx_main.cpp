@@ -43,7 +43,19 @@ const std::vector<std::string> kUsage = {
 
 int main(int argc, char** argv) {
     standin::Console console("sfx", std::cout, std::cerr, standin::consoleTextFromEnvironment());
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // A word that begins with "/" is a switch only when it is one of ours ("/y", "/c850"); any other
+    // ("/home/ana/out/") is the target directory, as VEX251 takes it.
+    std::vector<std::string> args;
+    std::vector<std::string> targets;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool ownSwitch =
+            a.size() == 2 || ((a[1] == 'c' || a[1] == 'C') && a.find('/', 1) == std::string::npos);
+        if (a.size() > 1 && a[0] == '/' && !ownSwitch)
+            targets.push_back(a);
+        else
+            args.push_back(a);
+    }
     standin::ParseSpec spec;
     spec.switches = {{"y"}, {"n"}, {"e"}, {"t"}, {"c", standin::SwitchArg::Glued}};
     spec.listMarkers = "";
@@ -51,9 +63,10 @@ int main(int argc, char** argv) {
     const standin::ParseOutcome parsed = standin::parseCommandLine(args, spec);
     if (!parsed.line)
         return standin::refuseCommandLine(parsed.error, kUsage, console);
-    const standin::CommandLine& cl = *parsed.line;
+    standin::CommandLine cl = *parsed.line;
     if (standin::answerHelpOrVersion(cl, kUsage, "ARJ self-extractor 1.0 (Quillbox)", console))
         return standin::kExitOk;
+    cl.words.insert(cl.words.end(), targets.begin(), targets.end());
     if (cl.words.size() > 1)
         return standin::refuseCommandLine("more than one target directory given", kUsage, console);
 
