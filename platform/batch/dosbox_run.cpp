@@ -1,6 +1,7 @@
 #include "platform/batch/dosbox_run.h"
 
 #include "platform/batch/dosbox_names.h"
+#include "platform/batch/dosbox_output.h"
 
 #include <algorithm>
 #include <array>
@@ -95,38 +96,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Copies what the program has added to its output file since the last call.
-class OutputFollower {
-public:
-    OutputFollower(fs::path file, int outFd) : file_(std::move(file)), outFd_(outFd) {}
-    ~OutputFollower() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OutputFollower(const OutputFollower&) = delete;
-    OutputFollower& operator=(const OutputFollower&) = delete;
-    void pump() {
-        if (fd_ < 0)
-            fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            return;
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            writeAll(outFd_, std::string_view(buf, static_cast<std::size_t>(n)));
-        }
-    }
-
-private:
-    fs::path file_;
-    int outFd_;
-    int fd_ = -1;
 };
 
 // While the emulator runs, a stop signal for the interpreter (the job stopped with Ctrl+C, a terminal
@@ -567,7 +536,7 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
                 while (::read(watch, events, sizeof events) > 0) {
                 }
                 if (job.outputToFile)
-                    follower.pump();
+                    follower.pump(false);
             }
             if (n > 0 && (fds[0].revents & POLLIN))
                 break;
@@ -591,7 +560,7 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (job.outputToFile)
-        follower.pump();
+        follower.pump(true);
     if (stopSignal)
         return result;
 

@@ -3,6 +3,7 @@
 #include "frontend/jobs/job_batch.h"
 #include "job_world.h"
 #include "platform/batch/dosbox_names.h"
+#include "platform/batch/dosbox_output.h"
 #include "platform/batch/dosbox_run.h"
 
 #include <QProcess>
@@ -10,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -175,6 +180,89 @@ TEST(DosboxRunParts, LevelFileAndPrivateLetter) {
     EXPECT_EQ(batch::privateLetterFor(all), 0);
 }
 
+TEST(DosboxOutputCopy, EveryByteOnceAsTheFileEndsUp) {
+    // Steps on the program's output file as DOSBox writes it (a buffered stream), each pump followed by
+    // everything copied so far.
+    enum class Op { Buffer, Flush, TruncateAtStream, Pump, PumpEnded };
+    struct Step {
+        Op op;
+        std::string bytes; // Buffer: the bytes; Pump, PumpEnded: the whole copy expected after it
+    };
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        // An empty command tail written after "hola:": DOSBox's zero-byte write sets the file's size
+        // while "hola:" is still in the buffer, so the file holds five NUL bytes for a while.
+        {"zero-byte write between buffered writes",
+         {{Op::Buffer, "hola:"},
+          {Op::TruncateAtStream, ""},
+          {Op::Pump, ""},
+          {Op::Buffer, "\r\n"},
+          {Op::Flush, ""},
+          {Op::Pump, "hola:\r\n"},
+          {Op::PumpEnded, "hola:\r\n"}}},
+        {"output in steps",
+         {{Op::Buffer, "uno\r\n"},
+          {Op::Flush, ""},
+          {Op::Pump, "uno\r\n"},
+          {Op::Pump, "uno\r\n"},
+          {Op::Buffer, "dos\r\n"},
+          {Op::Flush, ""},
+          {Op::Pump, "uno\r\ndos\r\n"},
+          {Op::PumpEnded, "uno\r\ndos\r\n"}}},
+        // NUL bytes the program writes itself: inside the output at once, at its end when it has ended.
+        {"program's own NUL bytes",
+         {{Op::Buffer, "a" + nul + nul + "b" + nul},
+          {Op::Flush, ""},
+          {Op::Pump, "a" + nul + nul + "b"},
+          {Op::Buffer, nul},
+          {Op::Flush, ""},
+          {Op::Pump, "a" + nul + nul + "b"},
+          {Op::PumpEnded, "a" + nul + nul + "b" + nul + nul}}},
+        {"the size set and never written over",
+         {{Op::Buffer, "xyz"}, {Op::TruncateAtStream, ""}, {Op::Pump, ""}, {Op::PumpEnded, nul + nul + nul}}},
+        {"nothing written", {{Op::Pump, ""}, {Op::PumpEnded, ""}}},
+    };
+    qbtest::TempHome home;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = home.root() / ("out" + std::to_string(n)),
+                       copy = home.root() / ("copy" + std::to_string(n));
+        ++n;
+        std::FILE* stream = std::fopen(file.c_str(), "wb+");
+        ASSERT_NE(stream, nullptr);
+        const int copyFd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(copyFd, 0);
+        {
+            batch::OutputFollower follower(file, copyFd);
+            for (const Step& step : c.steps) {
+                switch (step.op) {
+                case Op::Buffer:
+                    ASSERT_EQ(std::fwrite(step.bytes.data(), 1, step.bytes.size(), stream),
+                              step.bytes.size());
+                    break;
+                case Op::Flush:
+                    ASSERT_EQ(std::fflush(stream), 0);
+                    break;
+                case Op::TruncateAtStream:
+                    ASSERT_EQ(::ftruncate(::fileno(stream), std::ftell(stream)), 0);
+                    break;
+                case Op::Pump:
+                case Op::PumpEnded:
+                    follower.pump(step.op == Op::PumpEnded);
+                    EXPECT_EQ(readFile(copy), step.bytes);
+                    break;
+                }
+            }
+        }
+        std::fclose(stream);
+        ::close(copyFd);
+    }
+}
+
 TEST(DosboxRunParts, WindowOnlyWithADisplayAndShowModeOneAndATimeLimitFromTheEnvironment) {
     struct Case {
         const char* display;
@@ -333,20 +421,33 @@ TEST_F(DosPrograms, ProgramThatNeverEndsIsStoppedWithAMessage) {
     EXPECT_FALSE(privateDirsLeft());
 }
 
-TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
-    REQUIRE_EMULATOR();
-    if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";
-    install("WAITKEY.COM", "C:\\DOSPROG\\WAITKEY.COM");
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForReadyRead(20000));
+// Starts an X server of its own (Xvfb) and gives the environment of a job shown in the DOS box (show
+// mode 1) on that display. The server does not reset when its last client leaves (as a desktop's server
+// with its session never does): a second DOSBox could not connect during that reset.
+QProcessEnvironment startDisplay(QProcess& xvfb) {
+    xvfb.start(QStringLiteral("Xvfb"),
+               {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"});
+    EXPECT_TRUE(xvfb.waitForReadyRead(20000));
     const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-
     QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
     xenv.remove(QStringLiteral("QT_QPA_PLATFORM"));
     xenv.insert(QStringLiteral("DISPLAY"), display);
     xenv.insert(QStringLiteral("QUILLBOX_SHOW_MODE"), QStringLiteral("1"));
+    return xenv;
+}
+
+#define REQUIRE_XVFB()                                                                                       \
+    do {                                                                                                     \
+        if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)     \
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian packages xvfb, xdotool)";              \
+    } while (0)
+
+TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
+    REQUIRE_EMULATOR();
+    REQUIRE_XVFB();
+    install("WAITKEY.COM", "C:\\DOSPROG\\WAITKEY.COM");
+    QProcess xvfb;
+    QProcessEnvironment xenv = startDisplay(xvfb);
     // A time limit far shorter than finding the window takes: a visible run has none.
     xenv.insert(QStringLiteral("QUILLBOX_DOS_TIMEOUT"), QStringLiteral("1"));
     QProcess job;
@@ -373,6 +474,34 @@ TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
     EXPECT_EQ(job.exitCode(), 0) << err;
     EXPECT_EQ(err, "C:\\DOSPROG\\WAITKEY.COM runs in the DOSBox window\r\n");
     EXPECT_EQ(job.readAllStandardOutput().toStdString(), ""); // the question was in the window
+}
+
+TEST_F(DosPrograms, WithADisplayOutputRedirectedToAFileReachesTheFile) {
+    REQUIRE_EMULATOR();
+    REQUIRE_XVFB();
+    install("WRITEF.COM", "C:\\DOSPROG\\WRITEF.COM");
+    writeFile(host("C:\\QUILLBOX\\T.BAT"), "@echo off\r\nc:\\dosprog\\writef a > c:\\quillbox\\salida.lst\r\n"
+                                           "c:\\dosprog\\writef b >> c:\\quillbox\\salida.lst\r\n");
+    QProcess xvfb;
+    const QProcessEnvironment xenv = startDisplay(xvfb);
+    QProcess job;
+    job.setProcessEnvironment(xenv);
+    job.setProgram(QString::fromStdString(host("C:\\COMMAND.COM").string()));
+    job.setArguments({"/C", "C:\\QUILLBOX\\T.BAT"});
+    job.setWorkingDirectory(QString::fromStdString(host("C:\\").string()));
+    job.start();
+    const bool ended = job.waitForFinished(60000);
+    if (!ended)
+        job.kill();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    ASSERT_TRUE(ended);
+    const std::string err = job.readAllStandardError().toStdString();
+    EXPECT_EQ(job.exitCode(), 0) << err;
+    // The programs ran in the DOSBox window, and what they wrote to standard output is in the file.
+    EXPECT_NE(err.find("C:\\DOSPROG\\WRITEF.COM runs in the DOSBox window"), std::string::npos) << err;
+    EXPECT_EQ(file("C:\\QUILLBOX\\SALIDA.LST"), "hola: a\r\nhola: b\r\n") << err;
+    EXPECT_EQ(job.readAllStandardOutput().toStdString(), "");
 }
 
 TEST_F(DosPrograms, EmulatorFailuresAndDamagedProgramsFailWithAMessage) {

@@ -162,6 +162,37 @@ TEST_F(Installed, FreshWorldResolvesIntoThePrefixAndRunsJobs) {
     EXPECT_TRUE(fs::is_regular_file(driveC / "QUILLBOX" / "QUILLBOX.HLP"));
 }
 
+TEST_F(Installed, AUsersOwnFileAtAProgramsDosPathIsLeftAsItIs) {
+    // The user has put an editor of their own at C:\DOS\EDIT.COM, where Quillbox puts its editor.
+    const fs::path world = root / "world-own-editor";
+    const fs::path edit = world / "drive_c" / "DOS" / "EDIT.COM";
+    const std::string own = "MZ mi propio editor\r\n";
+    qbtest::writeFile(edit, own);
+    fs::permissions(edit, fs::perms::owner_all);
+    const fs::path user = root / "user";
+    qbtest::writeFile(user / "src-own" / "carta.txt", "carta\r\n");
+    const fs::path log = root / "own-editor.log";
+    ASSERT_EQ(sh("cd " + shq(user / "src-own") + " && " + shq(prefix / "bin" / "vex") +
+                     " a ../propio.vex carta.txt",
+                 log),
+              0)
+        << qbtest::readFile(log);
+
+    // Quillbox starts on that world (and puts its programs into it) to extract an archive.
+    EXPECT_EQ(
+        sh(isolated(shq(prefix / "bin" / "quillbox") + " --extract-here --quiet " + shq(user / "propio.vex"),
+                    world),
+           log),
+        0)
+        << qbtest::readFile(log);
+    EXPECT_EQ(qbtest::readFile(user / "propio" / "carta.txt"), "carta\r\n");
+    EXPECT_FALSE(fs::is_symlink(edit));
+    EXPECT_TRUE(qbtest::readFile(edit) == own) << "C:\\DOS\\EDIT.COM was overwritten";
+    EXPECT_EQ(fs::status(edit).permissions() & fs::perms::all, fs::perms::owner_all);
+    // The other editor name is Quillbox's own.
+    EXPECT_TRUE(fs::is_symlink(world / "drive_c" / "WINDOWS" / "NOTEPAD.EXE"));
+}
+
 TEST_F(Installed, CommandsThatNeedAWindowSaySoWithoutADisplay) {
     const fs::path world = root / "world-no-display";
     const fs::path user = root / "user";
