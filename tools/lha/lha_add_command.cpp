@@ -5,6 +5,7 @@
 #include "tools/lha/lha_tool.h"
 #include "tools/lha/lzh_member.h"
 #include "tools/lha/stored_names.h"
+#include "tools/standin/file_sources.h"
 #include "tools/standin/safe_files.h"
 
 #include <sys/stat.h>
@@ -87,42 +88,31 @@ int addFiles(const Request& r, const standin::Paths& paths, standin::Console& co
     }
 
     // The files named, in the order given, each once, never the archive itself.
-    const std::optional<std::vector<std::string>> args = memberArguments(r, paths, why);
-    if (!args) {
+    standin::SourceChoice choice;
+    choice.names = r.names;
+    choice.listFiles = r.listFiles;
+    choice.recurse = r.recurse;
+    choice.includeHidden = r.allAttributes;
+    choice.never = {*archive};
+    const std::optional<standin::GatheredSources> gathered = standin::gatherSources(paths, choice, why);
+    if (!gathered) {
         console.error(why);
         return standin::kExitFailure;
     }
+    for (const std::string& problem : gathered->problems)
+        console.error(problem);
+    if (!gathered->complete)
+        status.fail();
     std::vector<Source> sources;
-    std::set<fs::path> seen;
-    for (const std::string& a : *args) {
-        const std::optional<std::vector<standin::FoundFile>> found =
-            paths.expand(a, r.recurse, why, r.allAttributes);
-        if (!found) {
-            console.error(why);
-            status.fail();
-            continue;
-        }
-        for (const standin::FoundFile& f : *found) {
-            const fs::path canon = fs::weakly_canonical(f.host, ec);
-            if (!seen.insert(canon).second || (exists && fs::equivalent(f.host, *archive, ec)))
-                continue;
-            struct stat st {};
-            if (::stat(f.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            Source s;
-            s.host = f.host;
-            s.memberPath = f.relative;
-            if (!r.storePaths) {
-                const auto cut = s.memberPath.find_last_of('/');
-                if (cut != std::string::npos)
-                    s.memberPath = s.memberPath.substr(cut + 1);
-            }
-            s.mtime = st.st_mtime;
-            s.size = static_cast<std::uintmax_t>(st.st_size);
-            s.readOnly = (st.st_mode & S_IWUSR) == 0;
-            s.hidden = f.host.filename().string().starts_with(".");
-            sources.push_back(std::move(s));
-        }
+    for (const standin::SourceFile& f : gathered->files) {
+        Source s;
+        s.host = f.host;
+        s.memberPath = r.storePaths ? f.relative : f.relative.substr(f.relative.find_last_of('/') + 1);
+        s.mtime = f.st.st_mtime;
+        s.size = static_cast<std::uintmax_t>(f.st.st_size);
+        s.readOnly = (f.st.st_mode & S_IWUSR) == 0;
+        s.hidden = f.host.filename().string().starts_with(".");
+        sources.push_back(std::move(s));
     }
     if (sources.empty()) {
         console.error("no files to add; " + (exists ? paths.shown(*archive) + " was left unchanged"

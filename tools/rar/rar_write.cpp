@@ -3,6 +3,7 @@
 #include "platform/dos/dos_world.h"
 #include "tools/rar/rar_archive.h"
 #include "tools/rar/rar_listing.h"
+#include "tools/standin/file_sources.h"
 #include "tools/standin/outside_program.h"
 #include "tools/standin/safe_files.h"
 
@@ -149,22 +150,7 @@ int addCommand(const Options& o, const standin::Paths& paths, standin::Console& 
     auto h = prepare(o, paths, console, env, false);
     if (!h)
         return standin::kExitFailure;
-    standin::ExitStatus status;
     std::string why;
-    auto listed = standin::readListFiles(paths, o.listFiles, why);
-    auto excluded = standin::readListFiles(paths, o.exclusionFiles, why);
-    if (!listed || !excluded) {
-        console.error(why + "; nothing was changed");
-        return standin::kExitFailure;
-    }
-    std::vector<std::string> args = o.names;
-    args.insert(args.end(), listed->begin(), listed->end());
-    std::vector<std::string> exclusions = o.exclusionNames;
-    exclusions.insert(exclusions.end(), excluded->begin(), excluded->end());
-    if (args.empty()) {
-        console.error("no files named; nothing was changed");
-        return standin::kExitUsage;
-    }
     std::optional<fs::path> comment;
     if (o.comment) {
         comment = paths.existing(*o.comment, why);
@@ -173,47 +159,51 @@ int addCommand(const Options& o, const standin::Paths& paths, standin::Console& 
             return standin::kExitFailure;
         }
     }
-    const bool includeHidden = o.excludeAttributes.find('h') == std::string::npos;
+    standin::SourceChoice choice;
+    choice.names = o.names;
+    choice.listFiles = o.listFiles;
+    choice.exclusionNames = o.exclusionNames;
+    choice.exclusionFiles = o.exclusionFiles;
+    choice.recurse = o.recurse;
+    choice.includeHidden = o.excludeAttributes.find('h') == std::string::npos;
+    choice.never = {h->archiveHost};
+    auto gathered = standin::gatherSources(paths, choice, why);
+    if (!gathered) {
+        console.error(why + "; nothing was changed");
+        return standin::kExitFailure;
+    }
+    if (gathered->arguments.empty()) {
+        console.error("no files named; nothing was changed");
+        return standin::kExitUsage;
+    }
+    standin::ExitStatus status;
+    for (const std::string& problem : gathered->problems)
+        console.error(problem);
+    if (!gathered->complete)
+        status.fail();
     std::vector<Group> groups;
     std::vector<fs::path> sources;
-    std::set<fs::path> seen;
     std::error_code ec;
-    const fs::path archiveAbs = fs::absolute(h->archiveHost, ec);
-    for (const std::string& arg : args) {
-        auto found = paths.expand(arg, o.recurse, why, includeHidden);
-        if (!found) {
-            console.error(why);
-            status.fail();
-            continue;
+    for (const standin::SourceFile& f : gathered->files) {
+        const auto root = rootOf(paths, gathered->arguments[f.argument]);
+        const fs::path abs = fs::absolute(f.host, ec);
+        fs::path cwd;
+        std::string name;
+        const fs::path rel = root ? abs.lexically_relative(*root) : fs::path();
+        if (o.omitPath || !root || rel.empty() || *rel.begin() == "..") {
+            // Only the path below the argument's directory is stored.
+            cwd = abs;
+            for (std::size_t n = std::count(f.relative.begin(), f.relative.end(), '/') + 1; n > 0; --n)
+                cwd = cwd.parent_path();
+            name = f.relative;
+        } else {
+            cwd = *root;
+            name = rel.string();
         }
-        const auto root = rootOf(paths, arg);
-        for (const standin::FoundFile& f : *found) {
-            const fs::path abs = fs::absolute(f.host, ec);
-            if (abs == archiveAbs || !seen.insert(abs).second)
-                continue;
-            bool isExcluded = false;
-            for (const std::string& x : exclusions)
-                isExcluded = isExcluded || standin::memberMatches(x, f.relative);
-            if (isExcluded)
-                continue;
-            fs::path cwd;
-            std::string name;
-            const fs::path rel = root ? abs.lexically_relative(*root) : fs::path();
-            if (o.omitPath || !root || rel.empty() || *rel.begin() == "..") {
-                // Only the path below the argument's directory is stored.
-                cwd = abs;
-                for (std::size_t n = std::count(f.relative.begin(), f.relative.end(), '/') + 1; n > 0; --n)
-                    cwd = cwd.parent_path();
-                name = f.relative;
-            } else {
-                cwd = *root;
-                name = rel.string();
-            }
-            if (groups.empty() || groups.back().cwd != cwd)
-                groups.push_back({cwd, {}});
-            groups.back().names.push_back(name);
-            sources.push_back(abs);
-        }
+        if (groups.empty() || groups.back().cwd != cwd)
+            groups.push_back({cwd, {}});
+        groups.back().names.push_back(name);
+        sources.push_back(abs);
     }
     if (sources.empty()) {
         console.error("no file to add; " + h->archiveShown + " was not changed");

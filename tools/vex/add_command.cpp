@@ -3,7 +3,7 @@
 // written member by member, each file streamed through the encoder straight into it, and put in place
 // only when complete.
 #include "platform/dos/dos_world.h"
-#include "tools/standin/left_out_files.h"
+#include "tools/standin/file_sources.h"
 #include "tools/vex/dos_names.h"
 #include "tools/vex/member_codec.h"
 #include "tools/vex/member_namer.h"
@@ -17,23 +17,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace vextool {
 
 namespace {
-
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    bool operator==(const FileId&) const = default;
-};
-struct FileIdHash {
-    std::size_t operator()(const FileId& f) const {
-        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(f.ino) * 1000003u ^
-                                          static_cast<std::uint64_t>(f.dev));
-    }
-};
 
 // A member of the new archive: taken over from the old one, or made from a host file.
 struct Planned {
@@ -134,66 +121,42 @@ int addFiles(const Options& o, Session& s) {
         fail(s, o.archive + " is damaged or not an archive; it was left as it was");
         return 1;
     }
-    auto specs = gatherNames(o, s);
-    if (!specs)
+    // The files named, each once; the archive itself and the self-extracting program being made never
+    // join. In the order a DOS directory listing gives: by name without regard to case.
+    standin::SourceChoice choice;
+    choice.names = o.names;
+    choice.listFiles = o.listFiles;
+    choice.recurse = o.subdirectories;
+    choice.dosOrder = true;
+    choice.never = {la->host};
+    if (o.makeExe)
+        choice.never.push_back(exeNameFor(la->host));
+    std::string why;
+    auto gathered = standin::gatherSources(s.paths, choice, why);
+    if (!gathered) {
+        fail(s, why);
         return 1;
-    if (specs->empty() && !o.comment) {
+    }
+    if (gathered->arguments.empty() && !o.comment) {
         fail(s, "no files named");
         return 1;
     }
-    bool incomplete = false;
-
-    // The files named, each once: (device, inode) pairs in a hash set. The archive itself and the
-    // self-extracting program being made never join.
-    std::unordered_set<FileId, FileIdHash> seen;
-    if (la->exists)
-        seen.insert({la->file->device(), la->file->inode()});
-    if (o.makeExe) {
-        struct stat st {};
-        if (::stat(exeNameFor(la->host).c_str(), &st) == 0)
-            seen.insert({st.st_dev, st.st_ino});
-    }
+    for (const std::string& problem : gathered->problems)
+        fail(s, problem);
+    bool incomplete = !gathered->complete;
     struct Source {
         fs::path host;
         std::vector<std::string> relDirs;
         struct stat st;
     };
     std::vector<Source> sources;
-    for (const std::string& spec : *specs) {
-        // A name DOS cannot hold is not part of the DOS world (no DOS program sees it): said, not a
-        // failure. Anything else that matched but cannot be archived makes the command incomplete.
-        for (const standin::LeftOutFile& l : standin::leftOutFiles(s.paths, spec, o.subdirectories)) {
-            fail(s, s.paths.shown(l.host) + " is " + l.reason + ", file left out");
-            if (l.reason != standin::kNameDosCannotHold)
-                incomplete = true;
-        }
-        std::string why;
-        auto found = s.paths.expand(spec, o.subdirectories, why);
-        if (!found) {
-            fail(s, why);
-            incomplete = true;
-            continue;
-        }
-        // In the order a DOS directory listing gives: by name without regard to case.
-        std::stable_sort(found->begin(), found->end(),
-                         [](const standin::FoundFile& a, const standin::FoundFile& b) {
-                             return dos::lower(a.relative) < dos::lower(b.relative);
-                         });
-        for (standin::FoundFile& f : *found) {
-            Source src{std::move(f.host), splitAt(f.relative, '/'), {}};
-            if (!src.relDirs.empty())
-                src.relDirs.pop_back(); // the file's own name
-            if (::stat(src.host.c_str(), &src.st) != 0 || !S_ISREG(src.st.st_mode)) {
-                fail(s, s.paths.shown(src.host) + " cannot be read, file left out");
-                incomplete = true;
-                continue;
-            }
-            if (!seen.insert({src.st.st_dev, src.st.st_ino}).second)
-                continue;
-            sources.push_back(std::move(src));
-        }
+    for (standin::SourceFile& f : gathered->files) {
+        Source src{std::move(f.host), splitAt(f.relative, '/'), f.st};
+        if (!src.relDirs.empty())
+            src.relDirs.pop_back(); // the file's own name
+        sources.push_back(std::move(src));
     }
-    if (!specs->empty() && sources.empty()) {
+    if (!gathered->arguments.empty() && sources.empty()) {
         fail(s, "nothing to add; the archive is unchanged");
         return 1;
     }
@@ -281,7 +244,6 @@ int addFiles(const Options& o, Session& s) {
         }
     }
 
-    std::string why;
     auto writer = ArchiveWriter::create(la->host, why);
     if (!writer) {
         fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
@@ -376,7 +338,7 @@ int addFiles(const Options& o, Session& s) {
         stored.push_back(p.source);
         ++added;
     }
-    if (!specs->empty() && added == 0) {
+    if (!gathered->arguments.empty() && added == 0) {
         fail(s, "nothing was added; the archive is unchanged");
         return 1;
     }

@@ -1,4 +1,5 @@
 // PKZIP: add (-a), move (-m), delete (-d) and list (-v, -vb) over libzip.
+#include "tools/standin/file_sources.h"
 #include "tools/standin/safe_files.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_commands.h"
@@ -166,56 +167,43 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
     const bool storePaths = cl.has("p") || cl.has("rp") || cl.has("pr");
     const bool hidden = cl.has("whs") || cl.has("wsh");
 
-    std::vector<std::string> specs(cl.words.begin() + 1, cl.words.end());
-    auto listed = standin::readListFiles(paths, cl.listFiles, why);
-    if (!listed) {
+    standin::SourceChoice choice;
+    choice.names.assign(cl.words.begin() + 1, cl.words.end());
+    choice.listFiles = cl.listFiles;
+    choice.exclusionNames = cl.exclusionNames;
+    choice.exclusionFiles = cl.exclusionFiles;
+    choice.recurse = recurse;
+    choice.includeHidden = hidden;
+    choice.never = {*archive};
+    auto gathered = standin::gatherSources(paths, choice, why);
+    if (!gathered) {
         console.error(why + "; the archive was not changed");
         return standin::kExitFailure;
     }
-    specs.insert(specs.end(), listed->begin(), listed->end());
-    if (specs.empty()) {
+    if (gathered->arguments.empty()) {
         console.error("no file to add was named; the archive was not changed");
         return standin::kExitUsage;
     }
-    auto exclusions = standin::readListFiles(paths, cl.exclusionFiles, why);
-    if (!exclusions) {
-        console.error(why + "; the archive was not changed");
-        return standin::kExitFailure;
-    }
-    exclusions->insert(exclusions->end(), cl.exclusionNames.begin(), cl.exclusionNames.end());
+    for (const std::string& problem : gathered->problems)
+        console.error(problem);
+    bool failed = !gathered->complete;
 
     Plan plan;
     std::map<std::string, fs::path> byName; // lower-case stored name -> its file
-    bool failed = false;
-    for (const std::string& spec : specs) {
-        auto found = expandFiles(paths, spec, recurse, hidden, why);
-        if (!found) {
-            console.error(why);
-            failed = true;
+    for (const standin::SourceFile& f : gathered->files) {
+        std::string stored = storePaths ? f.relative : f.relative.substr(f.relative.rfind('/') + 1);
+        const std::string key = dos::lower(stored);
+        if (auto it = byName.find(key); it != byName.end()) {
+            if (!isSameFile(it->second, f.host)) {
+                console.error(paths.shown(f.host) + ": another file is already going into the archive as " +
+                              stored);
+                failed = true;
+            }
             continue;
         }
-        for (const standin::FoundFile& f : *found) {
-            if (isSameFile(f.host, *archive))
-                continue; // never the archive into itself
-            std::string stored = storePaths ? f.relative : f.relative.substr(f.relative.rfind('/') + 1);
-            bool excluded = false;
-            for (const std::string& x : *exclusions)
-                excluded = excluded || standin::memberMatches(x, stored);
-            if (excluded)
-                continue;
-            const std::string key = dos::lower(stored);
-            if (auto it = byName.find(key); it != byName.end()) {
-                if (!isSameFile(it->second, f.host)) {
-                    console.error(paths.shown(f.host) +
-                                  ": another file is already going into the archive as " + stored);
-                    failed = true;
-                }
-                continue;
-            }
-            byName.emplace(key, f.host);
-            plan.items.push_back({f.host, stored});
-            plan.sources.push_back(f.host);
-        }
+        byName.emplace(key, f.host);
+        plan.items.push_back({f.host, stored});
+        plan.sources.push_back(f.host);
     }
     if (failed) {
         console.error("the archive was not changed");

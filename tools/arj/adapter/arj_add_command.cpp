@@ -2,14 +2,13 @@
 #include "tools/arj/adapter/arj_commands.h"
 
 #include "tools/arj/adapter/arj_program.h"
-#include "tools/standin/hidden_files.h"
+#include "tools/standin/file_sources.h"
 #include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <set>
 
 namespace arj {
 
@@ -36,6 +35,29 @@ fs::path rootFor(const fs::path& host, const std::string& arg, Environment& env)
         return "/";
     }
     return (!arg.empty() && arg[0] == '/') ? fs::path("/") : fs::current_path();
+}
+
+// Where arj runs for a file and the name it stores: below the argument's directory with -e1, else from
+// the root of the file's drive.
+Source sourceFor(const standin::SourceFile& f, const std::string& spec, const Request& r, Environment& env) {
+    Source s;
+    s.host = fs::absolute(f.host);
+    if (r.omitBaseDir) {
+        fs::path base = s.host;
+        for (std::size_t k = 0, n = std::count(f.relative.begin(), f.relative.end(), '/') + 1; k < n; ++k)
+            base = base.parent_path();
+        s.base = base;
+        s.stored = f.relative;
+        return s;
+    }
+    s.base = rootFor(s.host, spec, env);
+    fs::path rel = s.host.lexically_relative(s.base);
+    if (rel.empty() || *rel.begin() == "..") {
+        s.base = "/";
+        rel = s.host.lexically_relative("/");
+    }
+    s.stored = rel.generic_string();
+    return s;
 }
 
 } // namespace
@@ -69,71 +91,33 @@ int addFiles(const Request& r, Environment& env) {
         }
     }
 
-    // The file specs: the command line's and those of the list files.
-    std::vector<std::string> specs = r.files;
-    if (!r.listFiles.empty()) {
-        auto listed = standin::readListFiles(env.paths, r.listFiles, why);
-        if (!listed) {
-            console.error(why + "; nothing was added");
-            return standin::kExitFailure;
-        }
-        specs.insert(specs.end(), listed->begin(), listed->end());
+    standin::SourceChoice choice;
+    choice.names = r.files;
+    choice.listFiles = r.listFiles;
+    choice.exclusionNames = r.exclusionNames;
+    choice.exclusionFiles = r.exclusionFiles;
+    choice.recurse = r.recurse;
+    choice.includeHidden = std::find(r.arjSwitches.begin(), r.arjSwitches.end(), "-a") != r.arjSwitches.end();
+    choice.never = {*archiveHost};
+    auto gathered = standin::gatherSources(env.paths, choice, why);
+    if (!gathered) {
+        console.error(why + "; nothing was added");
+        return standin::kExitFailure;
     }
-    std::vector<std::string> exclusions = r.exclusionNames;
-    if (!r.exclusionFiles.empty()) {
-        auto listed = standin::readListFiles(env.paths, r.exclusionFiles, why);
-        if (!listed) {
-            console.error("exclusion " + why + "; nothing was added");
-            return standin::kExitFailure;
-        }
-        exclusions.insert(exclusions.end(), listed->begin(), listed->end());
-    }
-
     standin::ExitStatus status;
-    const bool withHidden =
-        std::find(r.arjSwitches.begin(), r.arjSwitches.end(), "-a") != r.arjSwitches.end();
+    for (const std::string& problem : gathered->problems)
+        console.error(problem);
+    if (!gathered->complete)
+        status.fail();
     std::vector<Source> sources;
-    std::set<std::string> seen;
-    for (const std::string& spec : specs) {
-        auto found = withHidden ? standin::expandWithHidden(env.paths, spec, r.recurse, why)
-                                : env.paths.expand(spec, r.recurse, why);
-        if (!found) {
-            console.error(why);
+    for (const standin::SourceFile& f : gathered->files) {
+        // arj reads its list files by lines.
+        if (f.relative.find('\n') != std::string::npos) {
+            console.error(f.host.string() + ": a name with a line break cannot be archived; left out");
             status.fail();
             continue;
         }
-        for (const standin::FoundFile& f : *found) {
-            const bool excluded =
-                std::any_of(exclusions.begin(), exclusions.end(),
-                            [&](const std::string& p) { return standin::memberMatches(p, f.relative); });
-            if (excluded || fs::equivalent(f.host, *archiveHost, ec))
-                continue;
-            if (f.relative.find('\n') != std::string::npos) {
-                console.error(f.host.string() + ": a name with a line break cannot be archived; left out");
-                status.fail();
-                continue;
-            }
-            Source s;
-            s.host = fs::absolute(f.host);
-            if (r.omitBaseDir) {
-                fs::path base = s.host;
-                for (std::size_t k = 0, n = std::count(f.relative.begin(), f.relative.end(), '/') + 1; k < n;
-                     ++k)
-                    base = base.parent_path();
-                s.base = base;
-                s.stored = f.relative;
-            } else {
-                s.base = rootFor(s.host, spec, env);
-                fs::path rel = s.host.lexically_relative(s.base);
-                if (rel.empty() || *rel.begin() == "..") {
-                    s.base = "/";
-                    rel = s.host.lexically_relative("/");
-                }
-                s.stored = rel.generic_string();
-            }
-            if (seen.insert(s.base.string() + '\0' + s.stored).second)
-                sources.push_back(std::move(s));
-        }
+        sources.push_back(sourceFor(f, gathered->arguments[f.argument], r, env));
     }
     if (sources.empty()) {
         console.error("no files to add; " + archiveName + " was left unchanged");
