@@ -3,6 +3,7 @@
 #include "frontend/app/command_line.h"
 #include "frontend/archive_ops/extract/extract_command.h"
 #include "frontend/core/archivers/extract_table.h"
+#include "frontend/core/archivers/route_table.h"
 #include "frontend/core/command_words.h"
 #include "frontend/jobs/job_batch.h"
 #include "frontend/jobs/job_env.h"
@@ -48,22 +49,19 @@ ExtractHereOutcome failed(ExtractHereOutcome o, const QString& reason) {
 
 std::optional<Archiver> decompressorOfType(const QString& type) {
     const std::optional<Archiver> a = archiverOfType(type);
-    if (!a)
+    // The extract command's route: Pkzip writes .zip archives, Pkunzip is the one that extracts them.
+    const ArchiveRoute* route = a ? routeOf(RouteSet::Unzip, *a) : nullptr;
+    if (!route || !extractPieces(route->archiver))
         return std::nullopt;
-    // Pkzip writes .zip archives; Pkunzip is the one that extracts them.
-    const Archiver d = *a == Archiver::Pkzip ? Archiver::Pkunzip : *a;
-    if (!extractPieces(d))
-        return std::nullopt;
-    return d;
+    return route->archiver;
 }
 
 QString decompressorPath(const QuillboxState& s, const dos::World& world, Archiver a) {
     const QString& configured = archiverPath(s, a);
     if (!configured.isEmpty())
         return configured;
-    const QString key = archiverName(a);
     for (const CatalogueEntry& e : catalogue()) {
-        if (key != QLatin1String(e.settingsKey))
+        if (e.value != archiverEntry(a).path)
             continue;
         const QString dosPath =
             QString::fromUtf8(dos::kProgramsDir.data(), qsizetype(dos::kProgramsDir.size())) + u'\\' +
@@ -83,7 +81,7 @@ QString extractHereCommand(const ExtractPieces& row, const QString& programPath,
     r.archive = archive;
     // The work folder is new and empty, so there is nothing to overwrite: no overwrite switch, the one
     // blank the extract window puts there when "Sobreescribir archivos" is not checked.
-    r.options = overwriteOptionFor(archiverName(row.archiver), false);
+    r.options = overwriteOptionFor(&row, false);
     r.target = targetDir.endsWith(u'\\') ? targetDir : targetDir + u'\\';
     return buildExtractCommand(r);
 }

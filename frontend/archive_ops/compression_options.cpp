@@ -24,8 +24,7 @@ bool isKnownDrive(const QString& drive, const QStringList& driveTable) {
 
 } // namespace
 
-std::vector<ChoiceEntry> sizeTable(const QString& compressorName) {
-    const auto a = archiverByName(compressorName);
+std::vector<ChoiceEntry> sizeTable(std::optional<Archiver> a) {
     const OptionsRowDef* d = a ? optionsRowDef(*a) : nullptr;
     if (d && d->sizes == SizeChoices::Volumes)
         return cut({"360             -v360  ", "720             -v720  ", "1220            -v1220 ",
@@ -85,6 +84,11 @@ OptEnabled optionsEnabling(Archiver a, const QString& targetDrive, const QString
     return e;
 }
 
+bool passwordOffered(Archiver a) {
+    const OptionsRowDef* d = optionsRowDef(a);
+    return d && d->cells[3].tail == OptTail::Password;
+}
+
 bool generalSlotOffered(Archiver a, int slot) {
     const OptionsRowDef* d = optionsRowDef(a);
     return d && slot >= 0 && slot < 6 && d->cells[static_cast<std::size_t>(slot)].text != nullptr;
@@ -94,7 +98,6 @@ std::optional<OptionsResult> acceptOptions(Archiver a, const OptionsChoice& c) {
     const OptionsRowDef* d = optionsRowDef(a);
     if (!d)
         return std::nullopt;
-    const QString name = archiverName(a);
 
     OptionsResult r;
     for (int i = 0; i < d->generalSlots; ++i) {
@@ -116,7 +119,7 @@ std::optional<OptionsResult> acceptOptions(Archiver a, const OptionsChoice& c) {
     for (OptExtra x : d->extras) {
         switch (x) {
         case OptExtra::Size:
-            r.row.push_back(sizeTable(name).at(static_cast<std::size_t>(c.sizeIndex)).switchText);
+            r.row.push_back(sizeTable(a).at(static_cast<std::size_t>(c.sizeIndex)).switchText);
             break;
         case OptExtra::Verify:
             r.row.push_back(c.arjVerify ? QStringLiteral(" -jt ") : QString());
@@ -129,7 +132,7 @@ std::optional<OptionsResult> acceptOptions(Archiver a, const OptionsChoice& c) {
             break;
         case OptExtra::Span:
             r.row.push_back(c.tamanoEnabled
-                                ? sizeTable(name).at(static_cast<std::size_t>(c.sizeIndex)).switchText
+                                ? sizeTable(a).at(static_cast<std::size_t>(c.sizeIndex)).switchText
                                 : QString());
             break;
         }
@@ -178,14 +181,13 @@ OptionsView restoreOptions(Archiver a, const std::vector<QString>& row) {
     if (d->cells[3].tail == OptTail::Password)
         v.passwordBoxEnabled = !entry(3).isEmpty();
 
-    const QString name = archiverName(a);
     int index = d->generalSlots;
     for (OptExtra x : d->extras) {
         const QString e = entry(index++);
         switch (x) {
         case OptExtra::Size:
         case OptExtra::Span:
-            v.sizeIndex = choiceBySwitch(sizeTable(name), e);
+            v.sizeIndex = choiceBySwitch(sizeTable(a), e);
             break;
         case OptExtra::Verify:
             v.arjVerify = !e.isEmpty();

@@ -21,9 +21,10 @@ struct ChoiceEntry {
     QString switchText;
 };
 
-// Volume sizes (Arj, Lha, Vex, Rar) or disk spanning (Pkzip, and any other name), the Pkzip
-// compression type and the Vex sort order; five entries each, entry 4 is the one selected at start.
-std::vector<ChoiceEntry> sizeTable(const QString& compressorName);
+// Volume sizes (Arj, Lha, Vex, Rar) or disk spanning (Pkzip, and without an archiver of the options
+// table), the Pkzip compression type and the Vex sort order; five entries each, entry 4 is the one
+// selected at start.
+std::vector<ChoiceEntry> sizeTable(std::optional<Archiver> a);
 std::vector<ChoiceEntry> typeTable();
 std::vector<ChoiceEntry> sortTable();
 inline constexpr int kDefaultChoice = 4;
@@ -81,5 +82,7 @@ OptionsView restoreOptions(Archiver a, const std::vector<QString>& row);
 
 // True when the archiver's switch table offers the general box (a "—" cell disables it).
 bool generalSlotOffered(Archiver a, int slot);
+// True when the archiver's options take a password (the password box is the window's to fill).
+bool passwordOffered(Archiver a);
 
 } // namespace qb

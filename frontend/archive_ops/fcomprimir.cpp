@@ -1,10 +1,10 @@
 #include "frontend/archive_ops/fcomprimir.h"
 
-#include "frontend/core/archivers/compress_table.h"
 #include "frontend/archive_ops/compress_command.h"
 #include "frontend/archive_ops/compress_messages.h"
 #include "frontend/archive_ops/exclusion_list.h"
 #include "frontend/archive_ops/fopciones.h"
+#include "frontend/core/archivers/compress_table.h"
 #include "frontend/core/command_words.h"
 #include "frontend/core/path_checks.h"
 #include "frontend/core/target_check.h"
@@ -104,7 +104,7 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
     txtdesde->setText(mainDir);
     s.passwordSet = false;
 
-    if (const auto a = archiverByName(s.compressorName)) {
+    if (const auto a = s.compressorName) {
         if (const CompressPieces* row = compressPieces(*a)) {
             archiveName_ = defaultArchiveBase(mainDir) + QString::fromLatin1(row->extension);
             QString* switches = switchesOf(s, *a);
@@ -129,7 +129,7 @@ fcomprimir::fcomprimir(MainWindowApi& w, QWidget* parent) : QbDialog(parent), w_
         QuillboxState& st = w_.state();
         if (!on)
             return;
-        if (const auto a = archiverByName(st.compressorName))
+        if (const auto a = st.compressorName)
             if (QString* sw = switchesOf(st, *a); sw && compressPieces(*a))
                 *sw = st.presetSwitches;
     });
@@ -196,7 +196,7 @@ void fcomprimir::aceptar() {
 
 void fcomprimir::runBuilder() {
     QuillboxState& s = w_.state();
-    const auto a = archiverByName(s.compressorName);
+    const auto a = s.compressorName;
     const CompressPieces* row = a ? compressPieces(*a) : nullptr;
     if (!row)
         return;
@@ -231,7 +231,7 @@ void fcomprimir::runBuilder() {
     s.commandLine = cmd.commandLine;
 
     w_.showStatus(QStringLiteral("Quillbox irá al DOS para comprimir con el compresor : ") +
-                  s.compressorName +
+                  archiverName(*a) +
                   QStringLiteral(" el ó los archivos seleccionados. Espere un momento por favor."));
     JobEnv env{s, world, [this](const QString& text) { w_.showStatus(text); }};
     runJob(env, s.commandLine, s.failureText, s.successText, s.passwordSet ? s.password : QString());
@@ -249,7 +249,7 @@ void fcomprimir::runBuilder() {
 
 void openCompressWindow(MainWindowApi& w) {
     // Pkunzip, the one archiver of Usar that only extracts, cannot make an archive.
-    if (const auto a = archiverByName(w.usarCurrent()); a && !archiverEntry(*a).creates) {
+    if (const auto a = w.usarCurrent(); a && !archiverEntry(*a).creates) {
         warnPkunzipRefusal();
         return;
     }

@@ -109,7 +109,7 @@ fopciones::fopciones(WindowContext& w, const QString& targetName, QWidget* paren
     // Opening: the enabled state for the archiver with its drive rules, then the choice tables.
     const QString targetDrive = targetName.left(2);
     const QString programDrive = s.appDir.left(2).toLower();
-    if (const auto a = archiverByName(s.compressorName)) {
+    if (const auto a = s.compressorName) {
         const OptEnabled e = optionsEnabling(*a, targetDrive, programDrive, s.driveTable);
         for (int i = 0; i < 6; ++i)
             General[static_cast<std::size_t>(i)]->setEnabled(enabled(e, static_cast<OptCtl>(i)));
@@ -140,7 +140,7 @@ void fopciones::activate() {
         return;
     activated_ = true;
     QuillboxState& s = w_.state();
-    const auto a = archiverByName(s.compressorName);
+    const auto a = s.compressorName;
     if (!a)
         return;
     std::span<QString> stored = optionsRowOf(s, *a);
@@ -158,7 +158,7 @@ void fopciones::activate() {
         }
     }
     // The password box: filled from the remembered password when the row had one, emptied otherwise.
-    if (*a != Archiver::Lha) {
+    if (passwordOffered(*a)) {
         txtcontra->setEnabled(v.passwordBoxEnabled);
         const bool blocked = txtcontra->blockSignals(true);
         txtcontra->setText(v.passwordBoxEnabled ? s.password : QString());
@@ -225,7 +225,7 @@ void fopciones::onBtn(int index) {
 
 void fopciones::aceptar() {
     QuillboxState& s = w_.state();
-    const auto a = archiverByName(s.compressorName);
+    const auto a = s.compressorName;
     if (!a)
         return;
     if (General[3]->isChecked() && txtcontra->text().isEmpty()) {

@@ -4,10 +4,13 @@
 // a fresh QuillboxState.
 //
 // The field names are the names the rest of the documentation uses for them.
+#include "frontend/core/archivers/archiver_id.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace qb {
 
@@ -46,8 +49,8 @@ struct QuillboxState {
     QString successText;
 
     // --- Hand-over variables between windows ---------------------------------------------------------
-    QString compressorName;   // current entry of Usar
-    bool compressMode = true; // True: compress, False: move
+    std::optional<Archiver> compressorName; // the current entry of Usar, read once from its text
+    bool compressMode = true;               // True: compress, False: move
     QString presetSwitches;
     std::array<QString, 8> optionsArj;
     std::array<QString, 6> optionsLha;

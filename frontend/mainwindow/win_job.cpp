@@ -1,5 +1,6 @@
 #include "frontend/mainwindow/win_job.h"
 
+#include "frontend/core/archivers/archiver.h"
 #include "frontend/core/compressor_chooser.h"
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
@@ -196,7 +197,7 @@ void WinJob::buildToolbars() {
     Drive1->setWorld(&world_);
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { driveChanged(); });
     connect(Usar, &QComboBox::currentIndexChanged, this,
-            [this](int) { state_.compressorName = Usar->currentText(); });
+            [this](int) { state_.compressorName = usarCurrent(); });
     // Enter in the quick-search box runs the search and goes no further. The keyboard focus is on
     // the combo box (its line edit is the focus proxy's inside), so the filter sits on both.
     for (QWidget* box : {static_cast<QWidget*>(txtsearch), static_cast<QWidget*>(txtsearch->lineEdit())})
@@ -309,7 +310,7 @@ bool WinJob::load() {
     state_.tipIndex = 0;
     if (!state_.tipTexts.isEmpty())
         showTip(state_.tipTexts.at(0));
-    state_.compressorName = Usar->currentText();
+    state_.compressorName = usarCurrent();
 
     state_.driveTable.clear();
     for (const QString& entry : Drive1->entries())
@@ -332,7 +333,7 @@ bool WinJob::load() {
     enableByConfiguration();
     if (choice.selected >= 0)
         Usar->setCurrentIndex(choice.selected);
-    state_.compressorName = Usar->currentText();
+    state_.compressorName = usarCurrent();
     if (choice.noArchiverMessageDue)
         showNoArchiverMessage();
 
@@ -436,7 +437,7 @@ void WinJob::refreshCompressorChooser() {
     enableByConfiguration();
     if (choice.selected >= 0)
         Usar->setCurrentIndex(choice.selected);
-    state_.compressorName = Usar->currentText();
+    state_.compressorName = usarCurrent();
     if (choice.noArchiverMessageDue)
         showNoArchiverMessage();
 }
@@ -809,19 +810,20 @@ QString WinJob::searchPattern() const {
     return File1->pattern();
 }
 
-QStringList WinJob::usarEntries() const {
-    QStringList out;
+QList<Archiver> WinJob::usarEntries() const {
+    QList<Archiver> out;
     for (int i = 0; i < Usar->count(); ++i)
-        out.append(Usar->itemText(i));
+        if (const auto a = archiverByName(Usar->itemText(i)))
+            out.append(*a);
     return out;
 }
 
-QString WinJob::usarCurrent() const {
-    return Usar->currentText();
+std::optional<Archiver> WinJob::usarCurrent() const {
+    return archiverByName(Usar->currentText());
 }
 
-void WinJob::selectUsarEntry(const QString& name) {
-    const int i = Usar->findText(name, Qt::MatchExactly);
+void WinJob::selectUsarEntry(Archiver a) {
+    const int i = Usar->findText(archiverName(a), Qt::MatchExactly);
     if (i >= 0)
         Usar->setCurrentIndex(i);
 }

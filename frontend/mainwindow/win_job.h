@@ -66,9 +66,9 @@ public:
     QList<int> list3SelectedRows() const override;
     int list3CurrentIndex() const override;
     QString searchPattern() const override;
-    QStringList usarEntries() const override;
-    QString usarCurrent() const override;
-    void selectUsarEntry(const QString& name) override;
+    QList<Archiver> usarEntries() const override;
+    std::optional<Archiver> usarCurrent() const override;
+    void selectUsarEntry(Archiver a) override;
     void showStatus(const QString& text) override;
     void refreshFileList() override;
     void refreshCompressorChooser() override;

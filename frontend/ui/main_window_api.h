@@ -5,11 +5,14 @@
 // configuration switch the archiver chooser; the multiple-selection window hands its collection over.
 // A window takes only the parts it uses, so it can be tested against a small fake and added without
 // editing the main window.
+#include "frontend/core/archivers/archiver_id.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -68,10 +71,11 @@ class ArchiverChooser {
 public:
     virtual ~ArchiverChooser() = default;
 
-    virtual QStringList usarEntries() const = 0;
-    virtual QString usarCurrent() const = 0;
-    // Makes the first entry equal to name current (compressorName follows); nothing when none matches.
-    virtual void selectUsarEntry(const QString& name) = 0;
+    // The entries as archivers: Usar's text is read here, once.
+    virtual QList<Archiver> usarEntries() const = 0;
+    virtual std::optional<Archiver> usarCurrent() const = 0;
+    // Makes the archiver's entry current (compressorName follows); nothing when Usar does not offer it.
+    virtual void selectUsarEntry(Archiver a) = 0;
     // Refills Usar and re-applies the enabled state of commands after the configuration changed.
     virtual void refreshCompressorChooser() = 0;
 };

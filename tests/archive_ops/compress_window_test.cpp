@@ -1,9 +1,9 @@
 // The compress and options windows driven end to end: the window gathers the inputs, the job runs
 // through the batch interpreter with the fake archiver (or the Vex stand-in) in a temporary world.
-#include "frontend/core/archivers/compress_table.h"
 #include "frontend/archive_ops/compress_commands.h"
 #include "frontend/archive_ops/fcomprimir.h"
 #include "frontend/archive_ops/fopciones.h"
+#include "frontend/core/archivers/compress_table.h"
 #include "frontend/core/settings.h"
 #include "frontend/jobs/job_runner.h"
 #include "frontend/jobs/member_names.h"
@@ -65,8 +65,8 @@ protected:
         win.emplace(world, state);
         win->dir = QStringLiteral("c:\\docs");
         win->list1 = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("viejo.arj")};
-        win->usar = {QStringLiteral("Arj"), QStringLiteral("Lha"), QStringLiteral("Vex"),
-                     QStringLiteral("Pkzip"), QStringLiteral("Rar")};
+        win->usar = {qb::Archiver::Arj, qb::Archiver::Lha, qb::Archiver::Vex, qb::Archiver::Pkzip,
+                     qb::Archiver::Rar};
         world.changeDir("C:\\DOCS");
     }
 
@@ -76,7 +76,7 @@ protected:
         win->currentIndex = rows.isEmpty() ? -1 : rows.back();
     }
     void use(const char* archiver, bool compress = true) {
-        state.compressorName = QString::fromLatin1(archiver);
+        state.compressorName = qb::archiverByName(QString::fromLatin1(archiver));
         state.compressMode = compress;
     }
 
@@ -321,7 +321,7 @@ TEST_F(CompressWindow, OpeningResetsTheArchiversSwitches) {
         SCOPED_TRACE(c.archiver);
         use(c.archiver);
         win->dir = QString::fromLatin1(c.dir);
-        const auto a = qb::archiverByName(state.compressorName);
+        const auto a = state.compressorName;
         *qb::switchesOf(state, *a) = QStringLiteral(" -old ");
         state.passwordSet = true;
         qb::fcomprimir dlg(*win);
@@ -423,7 +423,7 @@ TEST_F(CompressWindow, CommandsRefusePkunzipAndOpenTheWindow) {
     qb::CommandRegistry registry;
     qb::registerCompressCommands(registry);
     pick({0});
-    win->usar = {QStringLiteral("Pkunzip"), QStringLiteral("Arj")};
+    win->usar = {qb::Archiver::Pkunzip, qb::Archiver::Arj};
     win->usarIndex = 0;
     registry.run(qb::Command::Compress, *win);
     ASSERT_EQ(texts().size(), 1u);
@@ -433,7 +433,7 @@ TEST_F(CompressWindow, CommandsRefusePkunzipAndOpenTheWindow) {
                              "vuelva a intentar.\r\n"));
 
     win->usarIndex = 1;
-    state.compressorName = QStringLiteral("Arj");
+    state.compressorName = qb::Archiver::Arj;
     QString caption;
     QTimer::singleShot(0, [&] {
         if (auto* d = qobject_cast<qb::fcomprimir*>(QApplication::activeModalWidget())) {
@@ -563,14 +563,14 @@ TEST_F(CompressWindow, VexStandInArchivesTheFilesAndListsThemBack) {
         [&](qb::MainWindowApi& w, const qb::GateTarget&) {
             QStringList listing;
             qb::loadListing(w.state(), w.world(), listing);
-            const auto range = qb::listingRange(QStringLiteral("Vex"), qb::ListingOp::Print);
-            qb::extractMemberNames(w.state().compressorName, range->first, range->endOffset, listing,
+            const auto range = qb::listingRange(qb::Archiver::Vex, qb::ListingOp::Print);
+            qb::extractMemberNames(*w.state().compressorName, range->first, range->endOffset, listing,
                                    members);
         });
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(state.archiveToExtract, QStringLiteral("c:\\docs\\docs.vex"));
-    EXPECT_EQ(state.compressorName, QStringLiteral("Vex"));
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Vex"));
+    EXPECT_EQ(state.compressorName, qb::Archiver::Vex);
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Vex);
     ASSERT_EQ(members.size(), 2);
     EXPECT_EQ(members[0].trimmed(), QStringLiteral("a.txt"));
     EXPECT_EQ(members[1].trimmed(), QStringLiteral("b.txt"));

@@ -20,14 +20,14 @@ qb::OptionsChoice checked(std::initializer_list<int> boxes) {
 }
 
 TEST(CompressionOptions, ChoiceTablesAreCutByTheirWidths) {
-    const auto disk = qb::sizeTable(QStringLiteral("Arj"));
+    const auto disk = qb::sizeTable(qb::Archiver::Arj);
     ASSERT_EQ(disk.size(), 5u);
     EXPECT_EQ(disk[2].shown, QStringLiteral("1220           "));
     EXPECT_EQ(disk[2].switchText, QStringLiteral(" -v1220 "));
     EXPECT_EQ(disk[4].switchText, QStringLiteral(" -va    "));
 
     // Any name but the four disk-size archivers gets the spanning entries.
-    const auto span = qb::sizeTable(QStringLiteral("Pkzip"));
+    const auto span = qb::sizeTable(qb::Archiver::Pkzip);
     const char* spanSwitches[] = {" -&   ", " -&w  ", " -&fl ", " -&fu ", " -&   "};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(span[static_cast<std::size_t>(i)].switchText.toStdString(), spanSwitches[i]);

@@ -28,10 +28,10 @@ TEST(ArjListingCut, TheDesktopProgramsCutGivesTheMemberNamesForEveryWindow) {
         raw << QString::fromStdString(l);
 
     auto cut = [&](qb::ListingOp op) {
-        const auto range = qb::listingRange("Arj", op);
+        const auto range = qb::listingRange(qb::Archiver::Arj, op);
         EXPECT_TRUE(range);
         QStringList source = raw, names;
-        qb::extractMemberNames("Arj", range->first, range->endOffset, source, names);
+        qb::extractMemberNames(qb::Archiver::Arj, range->first, range->endOffset, source, names);
         return names;
     };
     // Names 12 characters wide, blanks included, as the list file of the next command gets them.

@@ -55,11 +55,11 @@ TEST(ContentsCommandLines, ListingCommandsPerCommandAndArchiver) {
          "C:\\PK\\PKUNZIP.EXE c:\\docs\\cartas.arc -@c:\\quillbox\\archivos.lst"},
         {ContentsOp::Print, "Rar", "C:\\RAR\\RAR.EXE l c:\\docs\\cartas.arc > c:\\quillbox\\archivos.lst"},
         {ContentsOp::Print, "Pkzip", nullptr},
-        {ContentsOp::Delete, "Zoo", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archiver) + " op " + std::to_string(static_cast<int>(c.op)));
-        const auto line = qb::listingCommandLine(s, c.op, QString::fromLatin1(c.archiver), kArchive);
+        const auto line =
+            qb::listingCommandLine(s, c.op, *qb::archiverByName(QString::fromLatin1(c.archiver)), kArchive);
         ASSERT_EQ(line.has_value(), c.expected != nullptr);
         if (line) {
             EXPECT_EQ(*line, QString::fromLatin1(c.expected));
@@ -80,7 +80,8 @@ TEST(ContentsCommandLines, DeleteCommandsIntroduceTheListWithBangForArjOnly) {
     };
     for (const auto& [archiver, expected] : cases) {
         SCOPED_TRACE(archiver);
-        const auto line = qb::deleteCommandLine(s, QString::fromLatin1(archiver), kArchive);
+        const auto line =
+            qb::deleteCommandLine(s, qb::archiverByName(QString::fromLatin1(archiver)), kArchive);
         ASSERT_EQ(line.has_value(), expected != nullptr);
         if (line) {
             EXPECT_EQ(*line, QString::fromLatin1(expected));
@@ -111,12 +112,12 @@ TEST(ContentsCommandLines, PrintCommandsIntoAFileAndToThePrinter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archiver);
-        const QString name = QString::fromLatin1(c.archiver);
+        const auto name = qb::archiverByName(QString::fromLatin1(c.archiver));
         EXPECT_EQ(qb::printCommandLine(s, name, kArchive, true, out), QString::fromLatin1(c.toFile));
         EXPECT_EQ(qb::printCommandLine(s, name, kArchive, false, out), QString::fromLatin1(c.toPrinter));
     }
     // Pkzip lists zip archives but never prints them.
-    EXPECT_FALSE(qb::printCommandLine(s, QStringLiteral("Pkzip"), kArchive, false, out));
+    EXPECT_FALSE(qb::printCommandLine(s, qb::Archiver::Pkzip, kArchive, false, out));
 }
 
 // --- The list window ---------------------------------------------------------------------------------
@@ -169,11 +170,11 @@ TEST(ListWindowFormat, MemberLinesInTheColumnsOfEachArchiver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archiver) + ": " + c.raw.toStdString());
-        const auto shown = qb::listWindowLine(QString::fromLatin1(c.archiver), c.raw);
+        const auto shown = qb::listWindowLine(qb::archiverByName(QString::fromLatin1(c.archiver)), c.raw);
         ASSERT_TRUE(shown);
         EXPECT_EQ(*shown, c.shown);
     }
-    EXPECT_FALSE(qb::listWindowLine(QStringLiteral("Pkunzip"), pkzip));
+    EXPECT_FALSE(qb::listWindowLine(qb::Archiver::Pkunzip, pkzip));
 }
 
 TEST(ListWindowFormat, OnlyTheMemberLinesBetweenHeaderAndTrailerAreShown) {
@@ -191,32 +192,36 @@ TEST(ListWindowFormat, OnlyTheMemberLinesBetweenHeaderAndTrailerAreShown) {
         return t;
     };
     // Arj: 8 header lines, 2 trailer lines (first 8, k 3).
-    EXPECT_EQ(taken(qb::listWindowLines(QStringLiteral("Arj"), listing(12))),
+    EXPECT_EQ(taken(qb::listWindowLines(qb::Archiver::Arj, listing(12))),
               (QStringList{QStringLiteral("line8"), QStringLiteral("line9")}));
     // Vex's contents listing: 7 header lines, 2 trailer lines.
-    EXPECT_EQ(taken(qb::listWindowLines(QStringLiteral("Vex"), listing(10))),
+    EXPECT_EQ(taken(qb::listWindowLines(qb::Archiver::Vex, listing(10))),
               (QStringList{QStringLiteral("line7")}));
     // Fewer lines than header and trailer: nothing, and no crash; one line more shows one member.
     for (const char* a : {"Arj", "Lha", "Vex", "Pkzip", "Rar"}) {
-        const auto r = qb::listWindowRange(QString::fromLatin1(a));
+        const auto r = qb::listWindowRange(qb::archiverByName(QString::fromLatin1(a)));
         ASSERT_TRUE(r) << a;
         for (int n = 0; n < r->first + r->endOffset; ++n)
-            EXPECT_TRUE(qb::listWindowLines(QString::fromLatin1(a), listing(n)).isEmpty()) << a << n;
-        EXPECT_EQ(qb::listWindowLines(QString::fromLatin1(a), listing(r->first + r->endOffset)).size(), 1)
+            EXPECT_TRUE(qb::listWindowLines(qb::archiverByName(QString::fromLatin1(a)), listing(n)).isEmpty())
+                << a << n;
+        EXPECT_EQ(
+            qb::listWindowLines(qb::archiverByName(QString::fromLatin1(a)), listing(r->first + r->endOffset))
+                .size(),
+            1)
             << a;
     }
-    EXPECT_TRUE(qb::listWindowLines(QStringLiteral("Zoo"), listing(30)).isEmpty());
+    EXPECT_TRUE(qb::listWindowLines(std::nullopt, listing(30)).isEmpty());
 }
 
 TEST(ListWindowFormat, RangesAndHeadings) {
     const std::pair<const char*, std::pair<int, int>> ranges[] = {
         {"Arj", {8, 3}}, {"Lha", {5, 3}}, {"Vex", {7, 3}}, {"Pkzip", {14, 3}}, {"Rar", {8, 4}}};
     for (const auto& [a, r] : ranges) {
-        const auto got = qb::listWindowRange(QString::fromLatin1(a));
+        const auto got = qb::listWindowRange(qb::archiverByName(QString::fromLatin1(a)));
         ASSERT_TRUE(got) << a;
         EXPECT_EQ(std::make_pair(got->first, got->endOffset), r) << a;
     }
-    EXPECT_FALSE(qb::listWindowRange(QStringLiteral("Pkunzip")));
+    EXPECT_FALSE(qb::listWindowRange(qb::Archiver::Pkunzip));
     EXPECT_EQ(qb::listWindowHeadings(), (QStringList{QStringLiteral("Nombre del archivo  "),
                                                      QStringLiteral("Original"), QStringLiteral("Comprimido"),
                                                      QStringLiteral("Radio"), QStringLiteral("Fecha/Hora")}));

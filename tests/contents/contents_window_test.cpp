@@ -69,7 +69,8 @@ protected:
         qb::registerContentsCommands(registry);
         win.emplace(world, state);
         win->dir = QStringLiteral("c:\\docs");
-        win->usar = state.compNames;
+        for (const QString& name : state.compNames)
+            win->usar.append(*qb::archiverByName(name));
         win->usarIndex = 0;
         state.compressorName = win->usarCurrent();
     }
@@ -305,7 +306,7 @@ TEST_F(ContentsWindows, DeleteListsThenDeletesTheMarkedMembersWithEachArchiver) 
 }
 
 TEST_F(ContentsWindows, DeleteAceptarIsEnabledExactlyWhileAMemberIsMarked) {
-    state.compressorName = QStringLiteral("Arj");
+    state.compressorName = qb::Archiver::Arj;
     state.archiveToDelete = QStringLiteral("c:\\docs\\cartas.arj");
     QStringList lines;
     for (int i = 0; i < 8; ++i)
@@ -332,7 +333,7 @@ TEST_F(ContentsWindows, DeleteAceptarIsEnabledExactlyWhileAMemberIsMarked) {
 }
 
 TEST_F(ContentsWindows, DeleteRunsNothingWhenTheListFileCannotBeWritten) {
-    state.compressorName = QStringLiteral("Vex");
+    state.compressorName = qb::Archiver::Vex;
     state.archiveToDelete = QStringLiteral("c:\\docs\\cartas.vex");
     QStringList lines(5, QStringLiteral("header"));
     lines << QStringLiteral("OK      CARTA.TXT   stored") << QStringLiteral("---")
@@ -350,7 +351,7 @@ TEST_F(ContentsWindows, DeleteRunsNothingWhenTheListFileCannotBeWritten) {
 }
 
 TEST_F(ContentsWindows, DeleteWindowTakesThousandsOfMembers) {
-    state.compressorName = QStringLiteral("Rar");
+    state.compressorName = qb::Archiver::Rar;
     state.archiveToDelete = QStringLiteral("c:\\docs\\grande.rar");
     QStringList lines(8, QStringLiteral("header"));
     for (int i = 0; i < 5000; ++i)
@@ -538,7 +539,7 @@ TEST_F(ContentsWindows, FailedPrintJobShowsTheFailureMessage) {
 }
 
 TEST_F(ContentsWindows, OutputFileThatCannotBeWrittenKeepsTheWindowOpenAndRunsNothing) {
-    state.compressorName = QStringLiteral("Arj");
+    state.compressorName = qb::Archiver::Arj;
     state.archiveToExtract = QStringLiteral("c:\\docs\\cartas.arj");
     writeFile(host("C:\\DOCS\\CARTAS.ARJ"), "ARCHIVE");
     const QString badName = QStringLiteral(
@@ -585,7 +586,7 @@ TEST_F(ContentsWindows, OutputFileThatCannotBeWrittenKeepsTheWindowOpenAndRunsNo
 }
 
 TEST_F(ContentsWindows, PrintWindowStatesAndTheSavedDestinations) {
-    state.compressorName = QStringLiteral("Lha");
+    state.compressorName = qb::Archiver::Lha;
     state.archiveToExtract = QStringLiteral("c:\\docs\\cartas.lzh");
     state.dirListSetting = QStringLiteral("-1");
     ASSERT_TRUE(qb::writeWorkFile(host(state.fileDirsTxt.toStdString()),

@@ -33,12 +33,14 @@ public:
     int list3CurrentIndex() const override { return list3Index; }
     QString searchPattern() const override { return pattern; }
 
-    QStringList usarEntries() const override { return usar; }
-    QString usarCurrent() const override {
-        return usarIndex >= 0 && usarIndex < usar.size() ? usar[usarIndex] : QString();
+    QList<qb::Archiver> usarEntries() const override { return usar; }
+    std::optional<qb::Archiver> usarCurrent() const override {
+        if (usarIndex >= 0 && usarIndex < usar.size())
+            return usar[usarIndex];
+        return std::nullopt;
     }
-    void selectUsarEntry(const QString& name) override {
-        const int i = usar.indexOf(name);
+    void selectUsarEntry(qb::Archiver a) override {
+        const int i = static_cast<int>(usar.indexOf(a));
         if (i < 0)
             return;
         usarIndex = i;
@@ -65,7 +67,7 @@ public:
     QList<int> list3Selected;
     int list3Index = -1;
     QString pattern = QStringLiteral("*.*");
-    QStringList usar;
+    QList<qb::Archiver> usar;
     int usarIndex = 0;
     std::vector<QString> statusTexts;
     std::vector<int> helpTopics;

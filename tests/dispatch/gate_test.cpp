@@ -20,7 +20,7 @@ protected:
         w.emplace(*world);
     }
     // One selected file in the list, the given archivers in Usar (the first current).
-    void select(const QString& name, const QStringList& usar) {
+    void select(const QString& name, const QList<qb::Archiver>& usar) {
         w->list1 = {QStringLiteral("otro.txt"), name};
         w->selected = {1};
         w->currentIndex = 1;
@@ -47,13 +47,13 @@ TEST_F(Gate, MessageTexts) {
 }
 
 TEST_F(Gate, RoutesByTheLastThreeCharacters) {
-    const QStringList all{QStringLiteral("Arj"),   QStringLiteral("Lha"),     QStringLiteral("Vex"),
-                          QStringLiteral("Pkzip"), QStringLiteral("Pkunzip"), QStringLiteral("Rar")};
+    using A = qb::Archiver;
+    const QList<A> all{A::Arj, A::Lha, A::Vex, A::Pkzip, A::Pkunzip, A::Rar};
     struct Case {
         const char* what;
         Command command;
         const char* file;
-        QStringList usar;
+        QList<qb::Archiver> usar;
         GateStatus status;
         const char* archiver;
         const char* message; // expected start of the message shown, "" for none
@@ -71,14 +71,14 @@ TEST_F(Gate, RoutesByTheLastThreeCharacters) {
         {"list of a zip needs Pkzip",
          Command::List,
          "a.zip",
-         {QStringLiteral("Pkunzip")},
+         {qb::Archiver::Pkunzip},
          GateStatus::NotInstalled,
          "Pkzip",
          "Pkzip no esta instalado."},
         {"print of a zip needs Pkunzip",
          Command::Print,
          "a.zip",
-         {QStringLiteral("Pkzip")},
+         {qb::Archiver::Pkzip},
          GateStatus::NotInstalled,
          "Pkunzip",
          "Pkunzip no esta instalado."},
@@ -106,7 +106,7 @@ TEST_F(Gate, RoutesByTheLastThreeCharacters) {
         select(QString::fromLatin1(c.file), c.usar);
         const qb::GateTarget t = qb::runGate(c.command, *w);
         EXPECT_EQ(t.status, c.status);
-        EXPECT_EQ(t.archiver.toStdString(), c.archiver);
+        EXPECT_EQ(qb::programName(t).toStdString(), c.archiver);
         EXPECT_EQ(t.archive.toStdString(), "c:\\docs\\" + std::string(c.file));
         if (*c.message) {
             ASSERT_EQ(rec.shown().size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(Gate, RoutesByTheLastThreeCharacters) {
 }
 
 TEST_F(Gate, ActionWordOfMessageA) {
-    select(QStringLiteral("a.zip"), {QStringLiteral("Arj")});
+    select(QStringLiteral("a.zip"), {qb::Archiver::Arj});
     qb::runGate(Command::Print, *w);
     EXPECT_NE(lastText().find("la acción de Imprimir.\r\n"), std::string::npos);
     w->state().pathPkzipfix = QStringLiteral("C:\\PK\\PKZIPFIX.EXE");
@@ -130,7 +130,7 @@ TEST_F(Gate, ActionWordOfMessageA) {
 }
 
 TEST_F(Gate, GuardsStopWithoutAWord) {
-    select(QStringLiteral("a.arj"), {QStringLiteral("Arj")});
+    select(QStringLiteral("a.arj"), {qb::Archiver::Arj});
     w->currentIndex = -1; // right after a refill
     EXPECT_EQ(qb::runGate(Command::Arjsort, *w).status, GateStatus::Guarded);
     EXPECT_EQ(qb::runGate(Command::Rcvt, *w).status, GateStatus::Guarded);
@@ -147,7 +147,7 @@ TEST_F(Gate, GuardsStopWithoutAWord) {
 
 TEST_F(Gate, NoSelectionGivesTheExtensionMessage) {
     w->list1 = {QStringLiteral("a.arj")};
-    w->usar = {QStringLiteral("Arj")};
+    w->usar = {qb::Archiver::Arj};
     const qb::GateTarget t = qb::runGate(Command::Test, *w);
     EXPECT_EQ(t.status, GateStatus::BadExtension);
     EXPECT_TRUE(t.archive.isEmpty());
@@ -168,18 +168,18 @@ TEST_F(Gate, FirstSelectedFileTakesTheFirstInListOrder) {
 }
 
 TEST_F(Gate, AvailabilitySetsCompressorNameToTheCurrentEntry) {
-    w->usar = {QStringLiteral("Arj"), QStringLiteral("Rar")};
+    w->usar = {qb::Archiver::Arj, qb::Archiver::Rar};
     w->usarIndex = 1;
-    EXPECT_FALSE(qb::compressorAvailable(*w, QStringLiteral("arj"))); // exact comparison
-    EXPECT_TRUE(w->state().compressorName.isEmpty());
-    EXPECT_TRUE(qb::compressorAvailable(*w, QStringLiteral("Arj")));
-    EXPECT_EQ(w->state().compressorName, QStringLiteral("Rar"));
+    EXPECT_FALSE(qb::compressorAvailable(*w, qb::Archiver::Lha)); // not an entry
+    EXPECT_FALSE(w->state().compressorName);
+    EXPECT_TRUE(qb::compressorAvailable(*w, qb::Archiver::Arj));
+    EXPECT_EQ(w->state().compressorName, qb::Archiver::Rar);
 
-    qb::selectCompressorEntry(*w, QStringLiteral("Lha")); // not an entry: nothing changes
+    qb::selectCompressorEntry(*w, qb::Archiver::Lha); // not an entry: nothing changes
     EXPECT_EQ(w->usarIndex, 1);
-    qb::selectCompressorEntry(*w, QStringLiteral("Arj"));
+    qb::selectCompressorEntry(*w, qb::Archiver::Arj);
     EXPECT_EQ(w->usarIndex, 0);
-    EXPECT_EQ(w->state().compressorName, QStringLiteral("Arj"));
+    EXPECT_EQ(w->state().compressorName, qb::Archiver::Arj);
 }
 
 } // namespace

@@ -24,9 +24,9 @@ protected:
         win->dir = QStringLiteral("C:\\DOCS");
         win->list1 = {QStringLiteral("cartas.arj")};
         win->selected = {0};
-        win->usar = {QStringLiteral("Lha"), QStringLiteral("Arj")};
+        win->usar = {qb::Archiver::Lha, qb::Archiver::Arj};
         win->usarIndex = 0;
-        state.compressorName = QStringLiteral("Lha");
+        state.compressorName = qb::Archiver::Lha;
     }
     // Runs Borrar; returns whether the window was opened.
     bool runDelete() {
@@ -39,7 +39,7 @@ protected:
             },
             [&](qb::MainWindowApi&, const qb::GateTarget& t) {
                 opened = true;
-                EXPECT_EQ(t.archiver, QStringLiteral("Arj"));
+                EXPECT_EQ(t.archiver, qb::Archiver::Arj);
             });
         return opened;
     }
@@ -54,8 +54,8 @@ TEST_F(ListingStep, ListedArchiveOpensTheWindowAndSwitchesUsar) {
               QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\FAKEARC.EXE l C:\\DOCS\\cartas.arj > "
                              "c:\\quillbox\\archivos.lst"));
     EXPECT_EQ(state.extractVerb, QStringLiteral("Arj"));
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Arj")); // and it stays there
-    EXPECT_EQ(state.compressorName, QStringLiteral("Arj"));
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Arj); // and it stays there
+    EXPECT_EQ(state.compressorName, qb::Archiver::Arj);
     EXPECT_EQ(win->statusTexts,
               (std::vector<QString>{QStringLiteral("Quillbox irá al DOS por un momento. Espere por favor. "),
                                     QStringLiteral("Listo")}));
@@ -73,7 +73,7 @@ TEST_F(ListingStep, FailedListingShowsTheArchiveInLowerCaseAndStops) {
 }
 
 TEST_F(ListingStep, NotInstalledArchiverRunsNothing) {
-    win->usar = {QStringLiteral("Lha")};
+    win->usar = {qb::Archiver::Lha};
     EXPECT_FALSE(runDelete());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Arj no esta instalado.")));
@@ -85,7 +85,7 @@ TEST_F(ListingStep, GatedCommandRunsItsNextStepOnlyWhenPassed) {
     int runs = 0;
     const qb::CommandHandler h = qb::gatedCommandHandler(
         qb::Command::Test, [&](qb::MainWindowApi&, const qb::GateTarget&) { ++runs; });
-    win->usar = {QStringLiteral("Arj")};
+    win->usar = {qb::Archiver::Arj};
     h(*win);
     EXPECT_EQ(runs, 1);
     win->list1 = {QStringLiteral("notas.txt")};

@@ -110,13 +110,12 @@ TEST(ExtractCommand, BuildersReproduceTheExactPieces) {
         SCOPED_TRACE(c.name);
         const qb::ExtractPieces* row = qb::extractPieces(c.archiver);
         ASSERT_NE(row, nullptr);
-        const QString name = qb::archiverName(c.archiver);
         qb::ExtractRequest r;
         r.row = row;
         r.programPath = QString::fromLatin1(programOf(c.archiver));
-        r.verb = qb::extractVerbFor(name, c.keepPaths);
+        r.verb = qb::extractVerbFor(row, c.keepPaths);
         r.archive = kArchive;
-        r.options = qb::withPasswordSwitch(*row, qb::overwriteOptionFor(name, c.overwrite),
+        r.options = qb::withPasswordSwitch(*row, qb::overwriteOptionFor(row, c.overwrite),
                                            QString::fromLatin1(c.password));
         r.target = kTarget;
         r.listFile = kList;
@@ -127,14 +126,14 @@ TEST(ExtractCommand, BuildersReproduceTheExactPieces) {
 
 TEST(ExtractCommand, VerbsAndOptionsOfTheWindow) {
     EXPECT_EQ(qb::withPasswordSwitch(*qb::extractPieces(Archiver::Rar),
-                                     qb::overwriteOptionFor(QStringLiteral("Rar"), true),
+                                     qb::overwriteOptionFor(qb::extractPieces(Archiver::Rar), true),
                                      QStringLiteral("secreto")),
               QStringLiteral(" o+  -psecreto"));
-    EXPECT_EQ(qb::overwriteOptionFor(QStringLiteral("Arj"), false), QStringLiteral(" "));
-    EXPECT_EQ(qb::extractVerbFor(QStringLiteral("Lha"), true), QStringLiteral(" x "));
-    // A name without a row: Pkunzip's verb, one blank of options, and no command at all.
-    EXPECT_EQ(qb::extractVerbFor(QStringLiteral("Pkzip"), false), QStringLiteral(" -e "));
-    EXPECT_EQ(qb::overwriteOptionFor(QStringLiteral("Pkzip"), true), QStringLiteral(" "));
+    EXPECT_EQ(qb::overwriteOptionFor(qb::extractPieces(Archiver::Arj), false), QStringLiteral(" "));
+    EXPECT_EQ(qb::extractVerbFor(qb::extractPieces(Archiver::Lha), true), QStringLiteral(" x "));
+    // An archiver without a row (Pkzip): Pkunzip's verb, one blank of options, and no command at all.
+    EXPECT_EQ(qb::extractVerbFor(qb::extractPieces(Archiver::Pkzip), false), QStringLiteral(" -e "));
+    EXPECT_EQ(qb::overwriteOptionFor(qb::extractPieces(Archiver::Pkzip), true), QStringLiteral(" "));
     EXPECT_TRUE(qb::buildExtractCommand(qb::ExtractRequest{}).isEmpty());
 }
 
@@ -181,7 +180,8 @@ TEST(ExtractMembers, NamesCutFromEachListingLayout) {
         SCOPED_TRACE(c.archiver);
         QStringList raw = listing(c.header, c.lines, c.trailer);
         QStringList members;
-        qb::cutMemberNames(QString::fromLatin1(c.archiver), qb::ListingOp::Extract, raw, members);
+        qb::cutMemberNames(qb::archiverByName(QString::fromLatin1(c.archiver)), qb::ListingOp::Extract, raw,
+                           members);
         EXPECT_EQ(members, c.names);
         EXPECT_TRUE(raw.isEmpty());
     }
@@ -191,24 +191,24 @@ TEST(ExtractMembers, EmptyHeaderOnlyAndShortListings) {
     // Arj: twenty lines give items 8 to 17.
     QStringList raw = listing(8, QStringList(10, QStringLiteral("M")), 2);
     QStringList members;
-    qb::cutMemberNames(QStringLiteral("Arj"), qb::ListingOp::Extract, raw, members);
+    qb::cutMemberNames(qb::Archiver::Arj, qb::ListingOp::Extract, raw, members);
     EXPECT_EQ(members.size(), 10);
 
     for (const char* name : {"Arj", "Lha", "Vex", "Rar", "Pkunzip"}) {
         SCOPED_TRACE(name);
         QStringList empty, out;
-        qb::cutMemberNames(QString::fromLatin1(name), qb::ListingOp::Extract, empty, out);
+        qb::cutMemberNames(qb::archiverByName(QString::fromLatin1(name)), qb::ListingOp::Extract, empty, out);
         EXPECT_TRUE(out.isEmpty());
     }
     // Only the header and trailer of an archive without members.
     QStringList headers = listing(8, {}, 2);
     members.clear();
-    qb::cutMemberNames(QStringLiteral("Rar"), qb::ListingOp::Extract, headers, members);
+    qb::cutMemberNames(qb::Archiver::Rar, qb::ListingOp::Extract, headers, members);
     EXPECT_TRUE(members.isEmpty());
     // A member line shorter than the name column yields what is there.
     QStringList shortLines = listing(5, {QStringLiteral("OK      AB"), QStringLiteral("OK")}, 3);
     members.clear();
-    qb::cutMemberNames(QStringLiteral("Vex"), qb::ListingOp::Extract, shortLines, members);
+    qb::cutMemberNames(qb::Archiver::Vex, qb::ListingOp::Extract, shortLines, members);
     EXPECT_EQ(members, (QStringList{QStringLiteral("ab"), QString()}));
 }
 

@@ -57,10 +57,10 @@ protected:
         state.dirListSetting = QStringLiteral(" 0");
         win.emplace(world, state);
         win->dir = QStringLiteral("c:\\docs");
-        win->usar = {QStringLiteral("Arj"), QStringLiteral("Lha"), QStringLiteral("Vex"),
-                     QStringLiteral("Pkunzip"), QStringLiteral("Rar")};
+        win->usar = {qb::Archiver::Arj, qb::Archiver::Lha, qb::Archiver::Vex, qb::Archiver::Pkunzip,
+                     qb::Archiver::Rar};
         win->usarIndex = 0;
-        state.compressorName = QStringLiteral("Arj");
+        state.compressorName = qb::Archiver::Arj;
         world.changeDir("C:\\DOCS");
     }
 
@@ -159,8 +159,8 @@ TEST_F(ExtractCommand, ArjExtractsEveryMemberWithoutAClick) {
 
     ASSERT_TRUE(opened);
     EXPECT_EQ(state.extractVerb, QStringLiteral(" e -v "));
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Arj"));
-    EXPECT_EQ(state.compressorName, QStringLiteral("Arj"));
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Arj);
+    EXPECT_EQ(state.compressorName, qb::Archiver::Arj);
     EXPECT_EQ(state.archiveToExtract, QStringLiteral("c:\\docs\\cartas.arj"));
     ASSERT_EQ(shownTexts().size(), 2);
     EXPECT_EQ(shownTexts()[0].toStdString(), "C:\\ARJ\\ARJ.EXE e -v c:\\docs\\cartas.arj  c:\\out\\");
@@ -298,7 +298,8 @@ TEST_F(ExtractCommand, NoWindowWithoutAnArchiveItsDecompressorOrAUsableName) {
             select(c.file);
         else
             win->list1.clear();
-        win->usar = c.arjInstalled ? QStringList{QStringLiteral("Arj")} : QStringList{QStringLiteral("Lha")};
+        win->usar =
+            c.arjInstalled ? QList<qb::Archiver>{qb::Archiver::Arj} : QList<qb::Archiver>{qb::Archiver::Lha};
         setenv("QB_FAKE_EXIT", c.exitCode, 1);
         qb::startExtract(*win);
         if (c.message.isEmpty()) {
@@ -365,7 +366,7 @@ TEST_F(ExtractCommand, ChoiceWindowForAnUnknownExtension) {
     EXPECT_EQ(messages.shown()[0].icon, qb::MsgIcon::None);
     EXPECT_EQ(state.commandLine,
               QStringLiteral("C:\\RAR\\RAR.EXE l c:\\docs\\notas.txt > c:\\quillbox\\archivos.lst"));
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Rar"));
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Rar);
     EXPECT_EQ(runs().size(), 1u);
     EXPECT_TRUE(script.done());
 }

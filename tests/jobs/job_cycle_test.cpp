@@ -171,8 +171,8 @@ TEST_F(JobCycle, ListingJobReadsTheMarkerAndReportsFailureForTheArchive) {
     EXPECT_TRUE(exists(state.fileBatch)); // delete, print and list leave it for the next job
     QStringList listing, names;
     ASSERT_TRUE(qb::loadListing(state, world, listing));
-    const auto range = qb::listingRange(QStringLiteral("Arj"), qb::ListingOp::Delete);
-    qb::extractMemberNames(QStringLiteral("Arj"), range->first, range->endOffset, listing, names);
+    const auto range = qb::listingRange(qb::Archiver::Arj, qb::ListingOp::Delete);
+    qb::extractMemberNames(qb::Archiver::Arj, range->first, range->endOffset, listing, names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("carta1.txt  "), QStringLiteral("informe.doc ")}));
 
     setenv("QB_FAKE_EXIT", "1", 1);

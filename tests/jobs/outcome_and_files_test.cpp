@@ -159,7 +159,7 @@ TEST(MemberNames, FirstIndexAndEndOffsetChooseTheMemberLines) {
         SCOPED_TRACE(c.lines);
         QStringList source = listingOf(c.lines, QStringLiteral("LINE%1"));
         QStringList target;
-        qb::extractMemberNames(QStringLiteral("Arj"), c.first, c.offset, source, target);
+        qb::extractMemberNames(qb::Archiver::Arj, c.first, c.offset, source, target);
         EXPECT_EQ(target, c.expected);
         EXPECT_TRUE(source.isEmpty());
     }
@@ -173,19 +173,15 @@ TEST(MemberNames, NameColumnsPerArchiver) {
     };
     for (const auto& [archiver, name] : cases) {
         SCOPED_TRACE(archiver);
-        EXPECT_EQ(qb::memberNameOf(QString::fromLatin1(archiver), line), QString::fromLatin1(name));
+        EXPECT_EQ(qb::memberNameOf(*qb::archiverByName(QString::fromLatin1(archiver)), line),
+                  QString::fromLatin1(name));
     }
     // A Pkzip line shorter than 48 characters yields an empty name; a line ending inside the columns what is
     // there.
     QStringList source{QStringLiteral("h"), QStringLiteral("short line"), line.left(50), QStringLiteral("t")};
     QStringList target;
-    qb::extractMemberNames(QStringLiteral("Pkzip"), 1, 2, source, target);
+    qb::extractMemberNames(qb::Archiver::Pkzip, 1, 2, source, target);
     EXPECT_EQ(target, (QStringList{QString(), QStringLiteral("lmn")}));
-    // An archiver without a listing layout adds nothing and still empties the source.
-    source = QStringList{line, line};
-    qb::extractMemberNames(QStringLiteral("Zoo"), 0, 1, source, target);
-    EXPECT_EQ(target.size(), 2);
-    EXPECT_TRUE(source.isEmpty());
 }
 
 TEST(MemberNames, RangesPerOperation) {
@@ -196,15 +192,15 @@ TEST(MemberNames, RangesPerOperation) {
         std::optional<std::pair<int, int>> range;
     };
     const Case cases[] = {
-        {"Arj", ListingOp::Delete, {{8, 3}}},      {"Lha", ListingOp::Print, {{5, 3}}},
-        {"Vex", ListingOp::Delete, {{5, 4}}},      {"Vex", ListingOp::Extract, {{5, 4}}},
-        {"Pkzip", ListingOp::Delete, {{14, 3}}},   {"Pkzip", ListingOp::Extract, std::nullopt},
-        {"Pkzip", ListingOp::Print, std::nullopt}, {"Rar", ListingOp::Extract, {{8, 4}}},
-        {"Zoo", ListingOp::Delete, std::nullopt},
+        {"Arj", ListingOp::Delete, {{8, 3}}},         {"Lha", ListingOp::Print, {{5, 3}}},
+        {"Vex", ListingOp::Delete, {{5, 4}}},         {"Vex", ListingOp::Extract, {{5, 4}}},
+        {"Pkzip", ListingOp::Delete, {{14, 3}}},      {"Pkzip", ListingOp::Extract, std::nullopt},
+        {"Pkzip", ListingOp::Print, std::nullopt},    {"Rar", ListingOp::Extract, {{8, 4}}},
+        {"Pkunzip", ListingOp::Delete, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archiver);
-        const auto r = qb::listingRange(QString::fromLatin1(c.archiver), c.op);
+        const auto r = qb::listingRange(*qb::archiverByName(QString::fromLatin1(c.archiver)), c.op);
         ASSERT_EQ(r.has_value(), c.range.has_value());
         if (r) {
             EXPECT_EQ(r->first, c.range->first);

@@ -38,17 +38,17 @@ TEST(LhaInDesktop, TheDesktopCuttersReadTheListing) {
         raw << QString::fromStdString(l);
 
     for (const qb::ListingOp op : {qb::ListingOp::Delete, qb::ListingOp::Extract, qb::ListingOp::Print}) {
-        const auto range = qb::listingRange("Lha", op);
+        const auto range = qb::listingRange(qb::Archiver::Lha, op);
         ASSERT_TRUE(range);
         QStringList source = raw, names;
-        qb::extractMemberNames("Lha", range->first, range->endOffset, source, names);
+        qb::extractMemberNames(qb::Archiver::Lha, range->first, range->endOffset, source, names);
         for (QString& n : names)
             n = n.trimmed();
         EXPECT_EQ(names, (QStringList{"carta.txt", "inform~1.txt", "notas.doc"}));
     }
 
     // The list window: the name padded to 12, then original size, packed size, ratio and date/time.
-    const QStringList shown = qb::listWindowLines("Lha", raw);
+    const QStringList shown = qb::listWindowLines(qb::Archiver::Lha, raw);
     ASSERT_EQ(shown.size(), 3);
     const QStringList fields = shown[0].simplified().split(u' ');
     ASSERT_GE(fields.size(), 6) << shown[0].toStdString();

@@ -118,13 +118,13 @@ TEST_F(MainWindowTools, TestAndSelfExtractingProgramWithTheVexStandIn) {
         GTEST_SKIP() << "the Vex stand-in or the self-extractor was not built";
     load({{QStringLiteral("Arj"), QStringLiteral("C:\\ARJ\\ARJ.EXE")}, {QStringLiteral("Vex"), kVex}});
     makeVexArchive();
-    ASSERT_EQ(win->usarCurrent(), QStringLiteral("Arj"));
+    ASSERT_EQ(win->usarCurrent(), qb::Archiver::Arj);
 
     click(QStringLiteral("cartas.vex"));
     win->runCommand(Command::Test);
     EXPECT_EQ(lastCommand(), kVex + QStringLiteral(" t c:\\docs\\cartas.vex"));
     EXPECT_EQ(lastMessage(), kSuccess);
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Vex"));
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Vex);
     EXPECT_EQ(win->statusText(), QStringLiteral("Listo"));
 
     // A damaged archive fails its test.

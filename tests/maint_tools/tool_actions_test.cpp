@@ -53,8 +53,8 @@ protected:
         state.pathArjsort = QStringLiteral("C:\\ARJ\\UTIL\\ARJSORT.EXE");
         win.emplace(world, state);
         win->dir = QStringLiteral("c:\\docs");
-        win->usar = {QStringLiteral("Arj"), QStringLiteral("Lha"), QStringLiteral("Vex"),
-                     QStringLiteral("Pkunzip"), QStringLiteral("Rar")};
+        win->usar = {qb::Archiver::Arj, qb::Archiver::Lha, qb::Archiver::Vex, qb::Archiver::Pkunzip,
+                     qb::Archiver::Rar};
         select(QStringLiteral("cartas.arj"));
     }
     void select(const QString& name) {
@@ -110,8 +110,8 @@ TEST_F(ToolActions, TestSwitchesUsarToTheArchivesArchiver) {
     select(QStringLiteral("cartas.zip"));
     win->usarIndex = 0;
     run(Command::Test);
-    EXPECT_EQ(win->usarCurrent(), QStringLiteral("Pkunzip"));
-    EXPECT_EQ(state.compressorName, QStringLiteral("Pkunzip"));
+    EXPECT_EQ(win->usarCurrent(), qb::Archiver::Pkunzip);
+    EXPECT_EQ(state.compressorName, qb::Archiver::Pkunzip);
     EXPECT_NE(logged().find("arg -t\narg c:\\docs\\cartas.zip\n"), std::string::npos);
 }
 

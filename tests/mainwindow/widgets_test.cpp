@@ -282,7 +282,7 @@ TEST_F(Widgets, DialogButtonsEnterF1AndPlacement) {
     EXPECT_EQ(d.result(), QDialog::Rejected);
 
     qb::setHelpHandler(std::move(previous));
-    EXPECT_EQ(qb::archiveCaption(QStringLiteral("Borrar"), QStringLiteral("Arj")), "Borrar -[Arj]");
+    EXPECT_EQ(qb::archiveCaption(QStringLiteral("Borrar"), qb::Archiver::Arj), "Borrar -[Arj]");
 }
 
 TEST_F(Widgets, MessageBoxShowsTitleTextIconAndReturnsTheButton) {

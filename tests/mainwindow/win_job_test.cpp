@@ -97,7 +97,7 @@ TEST_F(MainWindow, StartUpShowsTheWelcomeBeforeTheFirstFillAndCreatesNoHelpFile)
     EXPECT_EQ(win->dirPath(), "c:\\");
     EXPECT_EQ(win->lblsuge->text(), win->state().tipTexts.at(0));
     EXPECT_EQ(win->state().appDir, "c:\\quillbox\\");
-    EXPECT_EQ(win->state().compressorName, "Arj");
+    EXPECT_EQ(win->state().compressorName, qb::Archiver::Arj);
     EXPECT_EQ(win->state().driveTable.first(), "c:");
     EXPECT_EQ(win->state().driveTable.size(), win->Drive1->count());
     // After a refill there is no current entry; the first entry is selected.

@@ -45,10 +45,10 @@ protected:
         return raw;
     }
     static QStringList cut(const QStringList& raw, qb::ListingOp op) {
-        const auto range = qb::listingRange("Rar", op);
+        const auto range = qb::listingRange(qb::Archiver::Rar, op);
         EXPECT_TRUE(range);
         QStringList source = raw, names;
-        qb::extractMemberNames("Rar", range->first, range->endOffset, source, names);
+        qb::extractMemberNames(qb::Archiver::Rar, range->first, range->endOffset, source, names);
         return names;
     }
 };
@@ -62,7 +62,7 @@ TEST_F(RarFrontend, TheDesktopProgramsCutGivesTheMemberNamesForEveryWindow) {
         EXPECT_EQ(names, (QStringList{"leeme.txt", "tabla.dat", "ceros.bin", "vacio.txt", "nota.txt"}));
     }
     // The list window's columns: name, original, packed, ratio, date and time.
-    const QStringList shown = qb::listWindowLines("Rar", raw);
+    const QStringList shown = qb::listWindowLines(qb::Archiver::Rar, raw);
     ASSERT_EQ(shown.size(), 5);
     EXPECT_TRUE(shown[1].startsWith("tabla.dat       "
                                     "  20000"

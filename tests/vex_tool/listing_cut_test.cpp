@@ -29,10 +29,10 @@ TEST(VexListingCut, TheDesktopProgramsCutOfTheTestListingGivesTheMemberNames) {
         raw << QString::fromStdString(l);
 
     auto cut = [&](qb::ListingOp op) {
-        const auto range = qb::listingRange("Vex", op);
+        const auto range = qb::listingRange(qb::Archiver::Vex, op);
         EXPECT_TRUE(range);
         QStringList source = raw, names;
-        qb::extractMemberNames("Vex", range->first, range->endOffset, source, names);
+        qb::extractMemberNames(qb::Archiver::Vex, range->first, range->endOffset, source, names);
         for (QString& n : names)
             n = n.trimmed(); // the names are 12 characters wide, blanks included
         return names;

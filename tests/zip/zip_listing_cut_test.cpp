@@ -32,15 +32,15 @@ TEST(ZipListingCut, DeleteAndListWindowsReadTheRightFields) {
     for (const std::string& l : *lines)
         raw << QString::fromStdString(l);
 
-    const auto range = qb::listingRange("Pkzip", qb::ListingOp::Delete);
+    const auto range = qb::listingRange(qb::Archiver::Pkzip, qb::ListingOp::Delete);
     ASSERT_TRUE(range);
     QStringList source = raw, names;
-    qb::extractMemberNames("Pkzip", range->first, range->endOffset, source, names);
+    qb::extractMemberNames(qb::Archiver::Pkzip, range->first, range->endOffset, source, names);
     // Members in the order the directory listing gave them (sorted by name).
     EXPECT_EQ(names, (QStringList{"notas.doc", "carta.txt", "inform~1.txt"}));
 
     // The list window: name, original size, packed size, ratio, date and time, each from its columns.
-    const QStringList shown = qb::listWindowLines("Pkzip", raw);
+    const QStringList shown = qb::listWindowLines(qb::Archiver::Pkzip, raw);
     ASSERT_EQ(shown.size(), 3);
     const QString informe = shown[2];
     EXPECT_TRUE(informe.startsWith("inform~1.txt    ")) << informe.toStdString();
@@ -70,7 +70,7 @@ TEST(ZipListingCut, DeleteAndListWindowsReadTheRightFields) {
     QStringList raw2, left;
     for (const std::string& l : *after)
         raw2 << QString::fromStdString(l);
-    qb::extractMemberNames("Pkzip", range->first, range->endOffset, raw2, left);
+    qb::extractMemberNames(qb::Archiver::Pkzip, range->first, range->endOffset, raw2, left);
     EXPECT_EQ(left, QStringList{"carta.txt"});
 }
 

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(ZipMainWindow, CompressADirectoryWithPkzipAndExtractItElsewhereByteForByte) {
     // Compress with no entry clicked: the whole directory, and its subdirectory through the options.
-    win->selectUsarEntry(QStringLiteral("Pkzip"));
-    ASSERT_EQ(win->usarCurrent(), QStringLiteral("Pkzip"));
+    win->selectUsarEntry(qb::Archiver::Pkzip);
+    ASSERT_EQ(win->usarCurrent(), qb::Archiver::Pkzip);
     win->setDirPath(QStringLiteral("C:\\DOCS"));
     script.then([&](QWidget* w) {
         auto* d = qobject_cast<qb::fcomprimir*>(w);

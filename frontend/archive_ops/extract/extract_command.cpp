@@ -12,25 +12,18 @@ QString piece(const char* p) {
 
 } // namespace
 
-const ExtractPieces* extractPiecesByName(const QString& name) {
-    const auto a = archiverByName(name);
-    return a ? extractPieces(*a) : nullptr;
-}
-
 QString extractListingCommand(const ExtractPieces& row, const QString& programPath, const QString& archive,
                               const QString& listingFile) {
     return programPath + piece(row.listVerb) + archive + piece(row.listRedirect) + listingFile;
 }
 
-QString extractVerbFor(const QString& compressorName, bool keepPaths) {
-    const ExtractPieces* row = extractPiecesByName(compressorName);
+QString extractVerbFor(const ExtractPieces* row, bool keepPaths) {
     if (!row)
         return QStringLiteral(" -e ");
     return piece(keepPaths ? row->verbKeepPaths : row->verbFlat);
 }
 
-QString overwriteOptionFor(const QString& compressorName, bool overwrite) {
-    const ExtractPieces* row = extractPiecesByName(compressorName);
+QString overwriteOptionFor(const ExtractPieces* row, bool overwrite) {
     return overwrite && row ? piece(row->overwrite) : QStringLiteral(" ");
 }
 

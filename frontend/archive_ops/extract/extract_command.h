@@ -14,15 +14,12 @@ namespace qb {
 QString extractListingCommand(const ExtractPieces& row, const QString& programPath, const QString& archive,
                               const QString& listingFile);
 
-// The row of a decompressor name ("Arj", ... as Usar shows it), or nullptr.
-const ExtractPieces* extractPiecesByName(const QString& name);
-
-// The extract verb of a decompressor name for the state of "Mantener estructura"; " -e " for a name
-// without a row (the window then builds nothing).
-QString extractVerbFor(const QString& compressorName, bool keepPaths);
+// The extract verb of a decompressor's row for the state of "Mantener estructura"; " -e " without a
+// row (the window then builds nothing).
+QString extractVerbFor(const ExtractPieces* row, bool keepPaths);
 // The options text after a click on "Sobreescribir archivos": the overwrite switch when checked,
-// one blank when unchecked (and for a name without a row).
-QString overwriteOptionFor(const QString& compressorName, bool overwrite);
+// one blank when unchecked (and without a row).
+QString overwriteOptionFor(const ExtractPieces* row, bool overwrite);
 // O with the password switch and the password appended; O unchanged without a password or for a
 // decompressor without a password switch (Lha).
 QString withPasswordSwitch(const ExtractPieces& row, const QString& options, const QString& password);

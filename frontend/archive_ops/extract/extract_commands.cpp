@@ -32,7 +32,7 @@ void startExtract(MainWindowApi& w) {
 
     const ExtractPieces* row = nullptr;
     if (t.status == GateStatus::Passed) {
-        row = extractPiecesByName(t.archiver);
+        row = t.archiver ? extractPieces(*t.archiver) : nullptr;
     } else {
         // An extension that names no decompressor: the user chooses one, and the listing waits for the
         // answer (the choice window is modal).
@@ -44,7 +44,7 @@ void startExtract(MainWindowApi& w) {
             s.extractVerb.clear();
             return;
         }
-        t.archiver = archiverName(row->archiver);
+        t.archiver = row->archiver;
     }
     if (!row)
         return;

@@ -34,10 +34,12 @@ constexpr int kHelpExtract = 1020;
 
 } // namespace
 
-fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent) : QbDialog(parent, kHelpExtract), w_(w) {
+fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent)
+    : QbDialog(parent, kHelpExtract), w_(w), archive_(w.state().archiveToExtract),
+      row_(w.state().compressorName ? extractPieces(*w.state().compressorName) : nullptr) {
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();
-    const ExtractPieces* row = extractPiecesByName(s.compressorName);
+    const ExtractPieces* row = row_;
 
     txtnombre = new QLineEdit(this);
     txtnombre->setEnabled(false);
@@ -103,11 +105,11 @@ fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent) : QbDialog(paren
     setWindowTitle(archiveCaption(QStringLiteral("Descomprimir"), s.compressorName));
     Dir1->setPath(QString(QChar::fromLatin1(world.currentDrive())) + u':');
     Drive1->setDrive(Dir1->path());
-    txtnombre->setText(s.archiveToExtract);
+    txtnombre->setText(archive_);
 
     Mantener->setEnabled(!row || row->keepPathsOffered);
     List2->setItems(listedMemberNames(s, world, ListingOp::Extract));
-    s.extractVerb = extractVerbFor(s.compressorName, false);
+    s.extractVerb = extractVerbFor(row_, false);
 
     txtcontra->setEnabled(!row || row->passwordSwitch);
 
@@ -119,9 +121,9 @@ fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent) : QbDialog(paren
     connect(List2, &MListBox::entryClicked, this, &fdescomprimir::updateAceptar);
     connect(todos, &QCheckBox::clicked, this, &fdescomprimir::todosClicked);
     connect(Mantener, &QCheckBox::clicked, this,
-            [this](bool on) { w_.state().extractVerb = extractVerbFor(w_.state().compressorName, on); });
+            [this](bool on) { w_.state().extractVerb = extractVerbFor(row_, on); });
     connect(Sobre, &QCheckBox::clicked, this,
-            [this](bool on) { extractOptions_ = overwriteOptionFor(w_.state().compressorName, on); });
+            [this](bool on) { extractOptions_ = overwriteOptionFor(row_, on); });
     target_->connectControls();
 
     if (useList) {
@@ -176,7 +178,7 @@ void fdescomprimir::aceptar() {
 
 void fdescomprimir::runBuilder() {
     QuillboxState& s = w_.state();
-    const ExtractPieces* row = extractPiecesByName(s.compressorName);
+    const ExtractPieces* row = row_;
     if (!row)
         return;
     dos::World& world = w_.world();
@@ -193,7 +195,7 @@ void fdescomprimir::runBuilder() {
     r.row = row;
     r.programPath = archiverPath(s, row->archiver);
     r.verb = s.extractVerb;
-    r.archive = txtnombre->text();
+    r.archive = archive_;
     r.options = withPasswordSwitch(*row, extractOptions_, password);
     r.target = txthacia->text();
     r.listFile = s.fileFilesTxt;

@@ -2,6 +2,7 @@
 // The extract window: the members of the archive just listed, all or the marked ones, the target
 // directory, the saved destinations, keeping stored paths, overwriting, a password; Aceptar checks
 // the target, builds the decompressor's command line and runs the job.
+#include "frontend/core/archivers/extract_table.h"
 #include "frontend/ui/widgets/dialog.h"
 #include "frontend/ui/widgets/target_picker.h"
 
@@ -37,6 +38,9 @@ private:
     void runBuilder();
 
     WindowContext& w_;
+    // The archive and its decompressor, read once from the state as the window opens.
+    QString archive_;
+    const ExtractPieces* row_ = nullptr;
     TargetPicker* target_ = nullptr;
     QString extractOptions_;
 };

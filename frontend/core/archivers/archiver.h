@@ -6,6 +6,7 @@
 // archive commands), each row keyed by Archiver. Code outside it asks these tables by Archiver and
 // never by name; the one way from a name to an Archiver is archiverByName, used where Usar's text is
 // read.
+#include "frontend/core/archivers/archiver_id.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>
@@ -16,9 +17,6 @@
 #include <span>
 
 namespace qb {
-
-// The six archivers, in the order of compNames and of the chooser Usar.
-enum class Archiver { Arj, Lha, Vex, Pkzip, Pkunzip, Rar };
 
 struct ArchiverEntry {
     Archiver id;

@@ -10,29 +10,24 @@ QString L(const char* piece) {
 
 } // namespace
 
-std::optional<QString> listingCommandLine(const QuillboxState& s, ContentsOp op, const QString& archiver,
+std::optional<QString> listingCommandLine(const QuillboxState& s, ContentsOp op, Archiver a,
                                           const QString& archive) {
-    const auto a = archiverByName(archiver);
-    if (!a)
-        return std::nullopt;
-    const ContentsListingPieces* r = contentsListingPieces(op, *a);
+    const ContentsListingPieces* r = contentsListingPieces(op, a);
     if (!r)
         return std::nullopt;
-    return archiverPath(s, *a) + L(r->verb) + archive + L(r->redirect) + s.fileArchivosLst;
+    return archiverPath(s, a) + L(r->verb) + archive + L(r->redirect) + s.fileArchivosLst;
 }
 
-std::optional<QString> deleteCommandLine(const QuillboxState& s, const QString& compressorName,
+std::optional<QString> deleteCommandLine(const QuillboxState& s, std::optional<Archiver> a,
                                          const QString& archive) {
-    const auto a = archiverByName(compressorName);
     const DeletePieces* r = a ? deletePieces(*a) : nullptr;
     if (!r)
         return std::nullopt;
     return archiverPath(s, r->archiver) + L(r->verb) + archive + L(r->listMarker) + s.fileFilesTxt;
 }
 
-std::optional<QString> printCommandLine(const QuillboxState& s, const QString& compressorName,
+std::optional<QString> printCommandLine(const QuillboxState& s, std::optional<Archiver> a,
                                         const QString& archive, bool toFile, const QString& outputFile) {
-    const auto a = archiverByName(compressorName);
     const PrintPieces* r = a ? printPieces(*a) : nullptr;
     if (!r)
         return std::nullopt;

@@ -14,17 +14,17 @@ namespace qb {
 // The listing command the main window runs for an archive: program path + verb + archive + " > " +
 // s.fileArchivosLst (Pkunzip for print: path + " " + archive + " -@" + the listing file, which it
 // writes itself). Nothing for an archiver without a listing for the command.
-std::optional<QString> listingCommandLine(const QuillboxState& s, ContentsOp op, const QString& archiver,
+std::optional<QString> listingCommandLine(const QuillboxState& s, ContentsOp op, Archiver a,
                                           const QString& archive);
 
-// The delete command of an archiver (compressorName): path + verb + archive + list marker ("!" for Arj,
-// "@" for the others, no blank before the path) + s.fileFilesTxt. Nothing outside the five archivers.
-std::optional<QString> deleteCommandLine(const QuillboxState& s, const QString& compressorName,
+// The delete command of an archiver: path + verb + archive + list marker ("!" for Arj,
+// "@" for the others, no blank before the path) + s.fileFilesTxt. Nothing without one of the five archivers.
+std::optional<QString> deleteCommandLine(const QuillboxState& s, std::optional<Archiver> a,
                                          const QString& archive);
 
 // The print command of an archiver: the marked members (s.fileFilesTxt) printed into outputFile when
-// toFile, otherwise to the printer port. Nothing for a name outside the table.
-std::optional<QString> printCommandLine(const QuillboxState& s, const QString& compressorName,
+// toFile, otherwise to the printer port. Nothing without an archiver of the table.
+std::optional<QString> printCommandLine(const QuillboxState& s, std::optional<Archiver> a,
                                         const QString& archive, bool toFile, const QString& outputFile);
 
 } // namespace qb

@@ -22,7 +22,9 @@ ListingCommandBuilder listingFor(ContentsOp op) {
                         MsgIcon::Exclamation);
             return QString();
         }
-        return listingCommandLine(s, op, t.archiver, t.archive).value_or(QString());
+        if (!t.archiver)
+            return QString();
+        return listingCommandLine(s, op, *t.archiver, t.archive).value_or(QString());
     };
 }
 

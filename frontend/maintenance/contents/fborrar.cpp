@@ -64,7 +64,7 @@ void fborrar::aceptar() {
         return;
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();
-    const auto command = deleteCommandLine(s, s.compressorName, txtnombre->text());
+    const auto command = deleteCommandLine(s, s.compressorName, archive_);
     if (!command)
         return;
 

@@ -105,7 +105,7 @@ void fimprimir::aceptar() {
     QuillboxState& s = w_.state();
     dos::World& world = w_.world();
     const bool toFile = Archivo->isChecked();
-    const QString archive = txtnombre->text();
+    const QString archive = archive_;
     const QString file = txtarchivo->text();
 
     if (toFile) {

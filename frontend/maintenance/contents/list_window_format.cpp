@@ -18,8 +18,7 @@ int widthOf(const ListPiece& p) {
     return std::max(p.to - p.from + 1, p.padTo);
 }
 
-const DisplayLayout* layoutOf(const QString& name) {
-    const auto a = archiverByName(name);
+const DisplayLayout* layoutOf(std::optional<Archiver> a) {
     return a ? displayLayout(*a) : nullptr;
 }
 
@@ -49,10 +48,10 @@ QStringList listWindowHeadings() {
             QStringLiteral("Radio"), QStringLiteral("Fecha/Hora")};
 }
 
-QList<int> listWindowHeadingColumns(const QString& compressorName) {
+QList<int> listWindowHeadingColumns(std::optional<Archiver> a) {
     const QStringList texts = listWindowHeadings();
     QList<int> columns(kListHeadingCount, -1);
-    const DisplayLayout* l = layoutOf(compressorName);
+    const DisplayLayout* l = layoutOf(a);
     int at = 0, placed = 0;
     if (l) {
         for (const ListPiece& p : l->pieces) {
@@ -75,23 +74,23 @@ QList<int> listWindowHeadingColumns(const QString& compressorName) {
     return columns;
 }
 
-std::optional<ListingRange> listWindowRange(const QString& compressorName) {
-    const DisplayLayout* l = layoutOf(compressorName);
+std::optional<ListingRange> listWindowRange(std::optional<Archiver> a) {
+    const DisplayLayout* l = layoutOf(a);
     if (!l)
         return std::nullopt;
     return l->range;
 }
 
-std::optional<QString> listWindowLine(const QString& compressorName, const QString& rawLine) {
-    const DisplayLayout* l = layoutOf(compressorName);
+std::optional<QString> listWindowLine(std::optional<Archiver> a, const QString& rawLine) {
+    const DisplayLayout* l = layoutOf(a);
     if (!l)
         return std::nullopt;
     return format(*l, rawLine);
 }
 
-QStringList listWindowLines(const QString& compressorName, const QStringList& rawLines) {
+QStringList listWindowLines(std::optional<Archiver> a, const QStringList& rawLines) {
     QStringList shown;
-    const DisplayLayout* l = layoutOf(compressorName);
+    const DisplayLayout* l = layoutOf(a);
     if (!l)
         return shown;
     const qsizetype last = rawLines.size() - l->range.endOffset;

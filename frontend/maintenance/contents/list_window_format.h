@@ -17,16 +17,17 @@ QStringList listWindowHeadings();
 
 // The character column (from 0) of each heading in the archiver's displayed lines, in the order of
 // listWindowHeadings; -1 for a heading whose column the archiver's lines do not have.
-QList<int> listWindowHeadingColumns(const QString& compressorName);
+QList<int> listWindowHeadingColumns(std::optional<Archiver> a);
 
 // The member lines of the listing for the list window: items first .. (count - endOffset).
-std::optional<ListingRange> listWindowRange(const QString& compressorName);
+std::optional<ListingRange> listWindowRange(std::optional<Archiver> a);
 
-// One member line as the list window shows it; nothing for an archiver without a layout. Columns
+// One member line as the list window shows it; nothing for no archiver or one without a layout. Columns
 // count from 1; a field beyond the end of the line is shorter or empty.
-std::optional<QString> listWindowLine(const QString& compressorName, const QString& rawLine);
+std::optional<QString> listWindowLine(std::optional<Archiver> a, const QString& rawLine);
 
-// The displayed lines of a whole listing (member lines only, in order); empty for an unknown archiver.
-QStringList listWindowLines(const QString& compressorName, const QStringList& rawLines);
+// The displayed lines of a whole listing (member lines only, in order); empty for no archiver or one without
+// a layout.
+QStringList listWindowLines(std::optional<Archiver> a, const QStringList& rawLines);
 
 } // namespace qb

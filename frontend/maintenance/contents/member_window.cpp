@@ -15,6 +15,7 @@ MemberWindow::MemberWindow(WindowContext& w, int helpTopic, QWidget* parent)
 }
 
 void MemberWindow::showMembers(const QString& archive, ListingOp op) {
+    archive_ = archive;
     txtnombre->setText(archive);
     List2->setItems(listedMemberNames(w_.state(), w_.world(), op));
     if (List2->count() > 0)

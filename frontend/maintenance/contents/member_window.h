@@ -23,8 +23,11 @@ public:
 protected:
     MemberWindow(WindowContext& w, int helpTopic, QWidget* parent);
 
-    // The archive's name into txtnombre, its members (cut for op) into List2, the first one marked.
+    // The archive's name into txtnombre (shown) and archive_ (what the command uses), its members (cut
+    // for op) into List2, the first one marked.
     void showMembers(const QString& archive, ListingOp op);
+
+    QString archive_;
 
     void onBtn(int index) override;
     virtual void updateAceptar() = 0;

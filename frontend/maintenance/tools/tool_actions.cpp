@@ -97,7 +97,8 @@ void testArchive(MainWindowApi& w) {
         if (!readyForJob(win.state(), t.archive))
             return;
         // Usar follows the archive's archiver before the job, and stays there.
-        selectCompressorEntry(win, t.archiver);
+        if (t.archiver)
+            selectCompressorEntry(win, *t.archiver);
         runArchiveJob(win, testCommand(win.state(), t.archive), ToolAction::Test, testStatusText(t.archive));
     });
 }

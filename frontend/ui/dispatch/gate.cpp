@@ -56,16 +56,22 @@ QString firstSelectedFile(MainWindowApi& w) {
     return file;
 }
 
-bool compressorAvailable(MainWindowApi& w, const QString& name) {
-    if (!w.usarEntries().contains(name, Qt::CaseSensitive))
+bool compressorAvailable(MainWindowApi& w, Archiver a) {
+    if (!w.usarEntries().contains(a))
         return false;
     w.state().compressorName = w.usarCurrent();
     return true;
 }
 
-void selectCompressorEntry(MainWindowApi& w, const QString& name) {
-    if (w.usarEntries().contains(name, Qt::CaseSensitive))
-        w.selectUsarEntry(name);
+void selectCompressorEntry(MainWindowApi& w, Archiver a) {
+    if (w.usarEntries().contains(a))
+        w.selectUsarEntry(a);
+}
+
+QString programName(const GateTarget& t) {
+    if (t.outsideProgram)
+        return QString::fromLatin1(t.outsideProgram);
+    return archiverName(t.archiver);
 }
 
 QString notInstalledText(const QString& archiver, const QString& actionWord) {
@@ -116,13 +122,13 @@ GateTarget runGate(Command c, MainWindowApi& w) {
         return t;
     }
 
-    t.archiver =
-        route->outsideProgram ? QString::fromLatin1(route->outsideProgram) : archiverName(route->archiver);
-    const bool available =
-        route->outsideProgram ? programConfigured(w.state(), t.archiver) : compressorAvailable(w, t.archiver);
+    t.archiver = route->archiver;
+    t.outsideProgram = route->outsideProgram;
+    const bool available = route->outsideProgram ? programConfigured(w.state(), programName(t))
+                                                 : compressorAvailable(w, route->archiver);
     if (!available) {
         t.status = GateStatus::NotInstalled;
-        warnNotInstalled(t.archiver, QString::fromUtf8(row->actionWord));
+        warnNotInstalled(programName(t), QString::fromUtf8(row->actionWord));
         return t;
     }
     t.status = GateStatus::Passed;
@@ -137,8 +143,10 @@ ListingResult runListingStep(MainWindowApi& w, const GateTarget& t, const QStrin
                              ListingKind kind) {
     QuillboxState& s = w.state();
     s.commandLine = listingCommand;
-    s.extractVerb = t.archiver;
-    selectCompressorEntry(w, t.archiver);
+    if (t.archiver) {
+        s.extractVerb = archiverName(*t.archiver);
+        selectCompressorEntry(w, *t.archiver);
+    }
     JobEnv env = jobEnvOf(w);
     const ListingResult result = runListingJob(env, s.commandLine, kind, t.archive);
     s.compressorName = w.usarCurrent();

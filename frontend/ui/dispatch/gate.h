@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -22,10 +23,10 @@ class WindowContext;
 // also stored into firstSelected and archiveToDelete. "" when nothing is selected (and neither
 // variable changes).
 QString firstSelectedFile(MainWindowApi& w);
-// True when some entry of Usar equals the name (exact); then compressorName = the current Usar entry.
-bool compressorAvailable(MainWindowApi& w, const QString& name);
-// Makes the first Usar entry equal to the name current (compressorName follows); nothing otherwise.
-void selectCompressorEntry(MainWindowApi& w, const QString& name);
+// True when Usar offers the archiver; then compressorName = the current Usar entry.
+bool compressorAvailable(MainWindowApi& w, Archiver a);
+// Makes the archiver's Usar entry current (compressorName follows); nothing when Usar does not offer it.
+void selectCompressorEntry(MainWindowApi& w, Archiver a);
 
 // Message A: the archiver is not installed (exclamation icon, title "Quillbox").
 QString notInstalledText(const QString& archiver, const QString& actionWord);
@@ -45,12 +46,18 @@ enum class GateStatus {
     Passed,
 };
 
+// What a command needs of the selected archive, gathered once by the gate and passed down.
 struct GateTarget {
     GateStatus status = GateStatus::Guarded;
-    QString archive;  // firstSelectedFile
-    QString type;     // the last three characters, as compared
-    QString archiver; // the archiver of the row that matched
+    QString archive; // firstSelectedFile
+    QString type;    // the last three characters, as compared
+    // The archiver of the route that matched (for a route of an outside program, the type's own).
+    std::optional<Archiver> archiver;
+    const char* outsideProgram = nullptr; // the route's program outside Usar ("Zip2exe"), if any
 };
+
+// The name of the program that carries the command out, as the not-installed message names it.
+QString programName(const GateTarget& t);
 
 // Steps 1 to 4 of the gate for a command with a row (a command without one gives Guarded).
 GateTarget runGate(Command c, MainWindowApi& w);
@@ -58,8 +65,8 @@ GateTarget runGate(Command c, MainWindowApi& w);
 // The job environment of the main window: its state, its world and its status bar.
 JobEnv jobEnvOf(WindowContext& w);
 
-// The listing step: commandLine = the listing command, extractVerb = the archiver, Usar switched to
-// the archiver (and left there), the listing job run, then compressorName = the current Usar entry.
+// The listing step: commandLine = the listing command, extractVerb = the archiver's name, Usar switched
+// to the archiver (and left there), the listing job run, then compressorName = the current Usar entry.
 ListingResult runListingStep(MainWindowApi& w, const GateTarget& t, const QString& listingCommand,
                              ListingKind kind);
 

@@ -1,5 +1,7 @@
 #include "frontend/ui/widgets/dialog.h"
 
+#include "frontend/core/archivers/archiver.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,8 +61,8 @@ void setTabOrderOf(const QList<QWidget*>& widgets) {
         QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
-QString archiveCaption(const QString& action, const QString& compressorName) {
-    return action + QStringLiteral(" -[") + compressorName + ']';
+QString archiveCaption(const QString& action, std::optional<Archiver> archiver) {
+    return action + QStringLiteral(" -[") + archiverName(archiver) + ']';
 }
 
 QbDialog::QbDialog(QWidget* parent, int helpTopic) : QDialog(parent), helpTopic_(helpTopic) {

@@ -3,12 +3,15 @@
 // the screen when it is shown, modal; its command buttons form one array `btn` served by one handler
 // that dispatches on the index; Enter on a focused button clicks it; F1 (and a button captioned
 // "A&yuda") opens the help file at the dialog's topic.
+#include "frontend/core/archivers/archiver_id.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -29,7 +32,7 @@ HelpHandler setHelpHandler(HelpHandler handler);
 void requestHelpTopic(QWidget* owner, int contextId);
 
 // "Borrar -[Arj]": the caption of a dialog that works on an archive with the archiver chosen.
-QString archiveCaption(const QString& action, const QString& compressorName);
+QString archiveCaption(const QString& action, std::optional<Archiver> archiver);
 
 // The column of a window on one archive, starting with its first row: the label, and beside it the
 // archive's name in a box that cannot be edited (named "txtnombre"). Both are children of parent; the
