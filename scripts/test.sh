@@ -19,7 +19,14 @@ echo "== build and test"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 echo "== Debian package"
+rm -f "$top"/build/quillbox_*.deb
 (cd "$top/build" && cpack -G DEB)
+# Debian's rules for the package, where lintian is installed (it is not part of the set-up).
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error,warning "$top"/build/quillbox_*.deb
+else
+    echo "lintian is not installed: the package is not checked against Debian's rules"
+fi
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$top/scripts/build.sh" build-asan -DQB_WERROR=ON -DQB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

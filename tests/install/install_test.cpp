@@ -68,7 +68,7 @@ TEST_F(Installed, LayoutOfThePrefix) {
     for (const char* file :
          {"bin/quillbox", "libexec/quillbox/command", "libexec/quillbox/qbedit", "libexec/quillbox/vex",
           "libexec/quillbox/vex251", "libexec/quillbox/vex251-stub", "libexec/quillbox/rearj.cfg",
-          "share/quillbox/quillbox.hlp", "share/man/man1/vex251.1",
+          "share/quillbox/quillbox.hlp", "share/man/man1/vex251.1.gz", "share/doc/quillbox/copyright",
           "share/applications/io.github.quillbox.Quillbox.desktop",
           "share/metainfo/io.github.quillbox.Quillbox.metainfo.xml",
           "share/icons/hicolor/scalable/apps/quillbox.svg"})
