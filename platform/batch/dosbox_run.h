@@ -8,8 +8,8 @@
 // standard output. So each run gets a private directory, mounted at a free letter, holding a
 // generated dosbox.conf, a batch file that runs the program with its output redirected into a file
 // there and then writes the errorlevel into another, and the input file. The interpreter copies the
-// output to its own standard output as it grows (dosbox_output.h) and reads the errorlevel when DOSBox has ended. The
-// directory is removed afterwards; the user's own dosbox.conf is never read or written.
+// output to its own standard output as it grows (dosbox_output.h) and reads the errorlevel when DOSBox has
+// ended. The directory is removed afterwards; the user's own dosbox.conf is never read or written.
 #include "platform/dos/dos_world.h"
 
 #include <filesystem>
