@@ -473,6 +473,31 @@ TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     EXPECT_FALSE(fs::exists(c / "DOCS" / "g.exe"));
 }
 
+// One flipped byte in a stored member of a self-extracting program: a CRC error, no file under the
+// member's name (nor a pending one), exit code 1; the sound member still comes out.
+TEST_F(ArjEndToEnd, SelfExtractorRefusesAStoredMemberWithOneFlippedByte) {
+    ASSERT_EQ(arjtest::run({"arj", "a", "-y", "-m0", "-e", "ST.ARJ", "carta.txt", "numeros.txt"}, c / "DOCS")
+                  .exitCode,
+              0);
+    ASSERT_EQ(runDosLine(kArj + " y - je1 c:\\docs\\st.arj").outcome, 0);
+    const fs::path exe = c / "DOCS" / "ST.EXE";
+    std::string bytes = qbtest::readFile(exe);
+    {
+        arj::MemorySource src({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        const auto read = arj::readArchive(src);
+        ASSERT_TRUE(read.archive) << read.error;
+        const arj::Entry& e = read.archive->members.at(1);
+        ASSERT_EQ(e.header.method, 0);
+        bytes[e.dataOffset + e.header.compressedSize / 2] ^= 0x01;
+    }
+    qbtest::writeFile(exe, bytes);
+    const auto run = runDosLine("C:\\DOCS\\ST.EXE C:\\FLIP\\");
+    EXPECT_EQ(run.outcome, 1) << run.console;
+    EXPECT_NE(run.console.find("CRC error"), std::string::npos) << run.console;
+    EXPECT_EQ(tree(c / "FLIP"), (std::map<std::string, std::string>{{"carta.txt", files[0].second}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(c / "FLIP"), fs::directory_iterator()), 1);
+}
+
 // An archive made on DOS stores its names in code page 850: the listing, the list file and the extracted
 // file all carry the real letters.
 TEST_F(ArjEndToEnd, NamesStoredByDosProgramsComeOutInTheirRealLetters) {
@@ -536,25 +561,68 @@ TEST(ArjPrograms, AnswerHelpAndVersion) {
     }
 }
 
-// RAR and LHA archives written by other programs are read by the library behind those stand-ins.
+// RAR and LHA archives written by other programs are unpacked by the stand-in of their format: solid,
+// stored and a three-volume set whole; encrypted data is refused with a clear line and no archive.
 TEST_F(ArjEndToEnd, RearjConvertsRarAndLzhArchivesOfOtherPrograms) {
     const fs::path fixtures = ARJ_TEST_FIXTURES;
     const auto expected = tree(fixtures / "contents");
-    for (const char* name : {"normal.rar", "jlha_lh5.lzh"}) {
-        SCOPED_TRACE(name);
-        fs::copy_file(fixtures / name, c / name);
-        const auto r = runDosLine(kRearj + " C:\\" + dos::upper(name));
-        ASSERT_EQ(r.outcome, 0) << r.console;
-        const fs::path arj = (c / name).replace_extension(".arj");
-        EXPECT_TRUE(arjTestsSound(arj));
-        EXPECT_EQ(arjExtracted(arj), expected);
+    for (const char* part : {"volumen.part2.rar", "volumen.part3.rar"})
+        fs::copy_file(fixtures / part, c / part);
+    struct Source {
+        const char* name;
+        bool converts;
+    };
+    for (const Source s :
+         {Source{"normal.rar", true}, Source{"solido.rar", true}, Source{"guardado.rar", true},
+          Source{"volumen.part1.rar", true}, Source{"jlha_lh5.lzh", true}, Source{"clave.rar", false},
+          Source{"cabeceras_clave.rar", false}}) {
+        SCOPED_TRACE(s.name);
+        fs::copy_file(fixtures / s.name, c / s.name);
+        const auto r = runDosLine(kRearj + " C:\\" + dos::upper(s.name));
+        const fs::path arj = (c / s.name).replace_extension(".arj");
+        if (s.converts) {
+            ASSERT_EQ(r.outcome, 0) << r.console;
+            EXPECT_TRUE(arjTestsSound(arj));
+            EXPECT_EQ(arjExtracted(arj), expected);
+        } else {
+            EXPECT_EQ(r.outcome, 1);
+            EXPECT_NE(r.console.find("could not be unpacked"), std::string::npos) << r.console;
+            EXPECT_NE(r.console.find("encrypted"), std::string::npos) << r.console;
+            EXPECT_FALSE(fs::exists(arj));
+        }
     }
-    // Encrypted data cannot be unpacked without its password: a clear line, no archive.
-    fs::copy_file(fixtures / "clave.rar", c / "clave.rar");
-    const auto locked = runDosLine(kRearj + " C:\\CLAVE.RAR");
-    EXPECT_EQ(locked.outcome, 1);
-    EXPECT_NE(locked.console.find("could not be unpacked"), std::string::npos) << locked.console;
-    EXPECT_FALSE(fs::exists(c / "clave.arj"));
+}
+
+// Names users have, and an .lzh whose last member is a stored .zip: each source is unpacked by the
+// reader of its own format, so the names survive and the inner zip stays a file.
+TEST_F(ArjEndToEnd, RearjKeepsAccentedNamesAndArchivesInsideArchives) {
+    const std::string ano = "a\xC3\xB1o.txt";
+    const std::string informe = "Informe Anual del A\xC3\xB1o.txt";
+    qbtest::writeFile(c / "SRC" / ano, "del a\xC3\xB1o\r\n");
+    qbtest::writeFile(c / "SRC" / informe, arjtest::textBytes(3000, 5));
+    const std::map<std::string, std::string> names = tree(c / "SRC");
+    // A zip with UTF-8 names (Python's zipfile marks them), converted with the names kept.
+    ASSERT_EQ(arjtest::run({"python3", "-c",
+                            "import zipfile,sys\n"
+                            "z=zipfile.ZipFile('../NOMBRES.ZIP','w',zipfile.ZIP_DEFLATED)\n"
+                            "[z.write(n) for n in sys.argv[1:]]\nz.close()",
+                            ano, informe},
+                           c / "SRC")
+                  .exitCode,
+              0);
+    const auto zip = runDosLine(kRearj + " C:\\NOMBRES.ZIP");
+    ASSERT_EQ(zip.outcome, 0) << zip.console;
+    EXPECT_EQ(arjExtracted(c / "NOMBRES.ARJ"), names);
+
+    // An .lzh made by LHA.EXE (names in code page 850) whose last member is a zip it stored.
+    fs::copy_file(c / "NOMBRES.ZIP", c / "SRC" / "DENTRO.ZIP");
+    writeList({"C:\\SRC\\*.*"});
+    ASSERT_EQ(runDosLine("C:\\QUILLBOX\\PROGRAMAS\\LHA.EXE a -z2 C:\\LZHNOM.LZH @" + kList).outcome, 0);
+    const auto lzh = runDosLine(kRearj + " C:\\LZHNOM.LZH");
+    ASSERT_EQ(lzh.outcome, 0) << lzh.console;
+    auto withZip = names;
+    withZip["DENTRO.ZIP"] = qbtest::readFile(c / "NOMBRES.ZIP");
+    EXPECT_EQ(arjExtracted(c / "LZHNOM.ARJ"), withZip);
 }
 
 } // namespace

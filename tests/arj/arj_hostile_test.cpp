@@ -174,6 +174,28 @@ TEST_F(ArjHostile, EveryReaderKeepsToItsTargetAndNamesWhatItRefused) {
     }
 }
 
+// REARJ unpacks an ARJ source with the same reader: a member it refuses stops the conversion, and the
+// source is left as it was (never replaced by an archive that lacks the member); nothing is written
+// outside its work directory, which goes too.
+TEST_F(ArjHostile, RearjRefusesToConvertWhatItCouldNotUnpackWhole) {
+    int n = 0;
+    for (const Case& k : cases()) {
+        if (k.outcome == 0 || k.members.empty())
+            continue;
+        SCOPED_TRACE(k.what);
+        const std::string name = "R" + std::to_string(++n) + ".ARJ";
+        const std::string bytes = arjtest::buildArchive(k.members);
+        qbtest::writeFile(c / "H" / name, bytes);
+        runDosLine(kArj + " l C:\\H\\" + name); // the job's own files exist from here on
+        const auto before = everything(home.root(), {});
+        const auto run = runDosLine("C:\\QUILLBOX\\PROGRAMAS\\REARJ.EXE C:\\H\\" + name);
+        EXPECT_EQ(run.outcome, 1) << run.console;
+        EXPECT_NE(run.console.find("nothing converted"), std::string::npos) << run.console;
+        EXPECT_EQ(qbtest::readFile(c / "H" / name), bytes);
+        EXPECT_EQ(everything(home.root(), {}), before) << run.console;
+    }
+}
+
 // A directory of the target that is a link to elsewhere is never written through, by any reader.
 TEST_F(ArjHostile, APlantedLinkInTheTargetIsNotFollowed) {
     qbtest::writeFile(c / "H" / "P.ARJ",

@@ -88,6 +88,10 @@ TEST(ArjListing, HeaderAndTrailerCountsAndTheFieldsWhereQuillboxCutsThem) {
     EXPECT_EQ(lines[8][52], ':');
     EXPECT_EQ(lines[8][55], ':');
     EXPECT_EQ(lines[8][58], ' ');
+    // Each member's CRC-32 in 60-67, eight hexadecimal digits in upper case.
+    EXPECT_EQ(standin::cut(lines[8], 60, 67), "DEADBEEF");
+    EXPECT_EQ(standin::cut(lines[9], 60, 67), "00000001");
+    EXPECT_EQ(standin::cut(lines[10], 60, 67), "00000000");
     EXPECT_EQ(lines[11], "------------ ---------- ---------- -----");
     EXPECT_EQ(lines[12], "     3 files       1538        832 0.541");
 

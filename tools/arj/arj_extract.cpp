@@ -168,7 +168,11 @@ void Extraction::member(const MemberRef& ref) {
         std::string why;
         auto safe = memberComponents(h, o_.codePage, why);
         if (!safe) {
-            drop(why + notDone_);
+            // The reason names the path already.
+            console_.error(printableName(why) + notDone_);
+            ++sum_.failed;
+            if (more)
+                start(name, true);
             return;
         }
         parts = std::move(*safe);

@@ -1,11 +1,14 @@
 // REARJ.EXE (host name rearj): converts .arj, .lzh, .vex, .rar and .zip archives into .arj archives of the
 // same name beside them.
 //
-// The source is unpacked into a work directory beside it: .zip, .rar and .lzh by libarchive, .arj by
-// Debian's arj, .vex by the Vex archiver (VEX.EXE in this program's directory, where Quillbox puts it, or
-// the vex program beside this one). ARJ.EXE packs the work directory into a new archive, which is tested
-// and compared with what was unpacked (number of files and bytes) before it takes its place.
+// The source is unpacked into a work directory beside it by the reader of its own format, chosen by its
+// extension and never guessed from its bytes (an .lzh may well hold a stored .zip): .arj by our own ARJ
+// reader, .zip, .lzh, .rar and .vex by the stand-ins PKUNZIP.EXE, LHA.EXE, RAR.EXE and VEX.EXE that
+// Quillbox puts beside REARJ, so every check they make on hostile archives holds here too. ARJ.EXE packs
+// the work directory into a new archive, which takes the source's place only when it holds the same
+// files: every name, size and CRC-32 of the unpacked tree, and its data tests sound.
 #include "tools/arj/adapter/arj_program.h"
+#include "tools/arj/arj_extract.h"
 #include "tools/arj/arj_format.h"
 #include "tools/arj/rearj/rearj_config.h"
 #include "tools/standin/command_line.h"
@@ -13,14 +16,13 @@
 #include "tools/standin/dos_paths.h"
 #include "tools/standin/safe_files.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -63,101 +65,120 @@ std::optional<fs::path> findIn(const std::vector<fs::path>& dirs, const std::vec
     return std::nullopt;
 }
 
-struct Tally {
-    std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
+// Each regular file below dir (path relative to it, "/" between directories) with its size and CRC-32.
+struct FileFacts {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    bool operator==(const FileFacts&) const = default;
 };
+using Facts = std::map<std::string, FileFacts>;
 
-// Counts the regular files below dir (the unpackers leave links and special files out).
-Tally tally(const fs::path& dir) {
-    Tally t;
+Facts unpackedFiles(const fs::path& dir) {
+    Facts out;
     std::error_code ec;
+    std::vector<char> buf(1 << 16);
     for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        const auto st = it->symlink_status(ec);
-        if (fs::is_regular_file(st)) {
-            ++t.files;
-            t.bytes += fs::file_size(it->path(), ec);
+        if (!fs::is_regular_file(it->symlink_status(ec)))
+            continue;
+        FileFacts f;
+        std::ifstream in(it->path(), std::ios::binary);
+        while (in) {
+            in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            f.crc = arj::crc32(f.crc, buf.data(), got);
+            f.size += got;
         }
+        out[fs::relative(it->path(), dir, ec).generic_string()] = f;
     }
-    return t;
+    return out;
 }
 
-// Unpacks a zip, rar or lzh archive into dir with libarchive; no path leaves dir.
-bool unpackWithLibarchive(const fs::path& archive, const fs::path& dir, std::string& why) {
-    struct archive* in = archive_read_new();
-    archive_read_support_format_zip(in);
-    archive_read_support_format_rar(in);
-    archive_read_support_format_rar5(in);
-    archive_read_support_format_lha(in);
-    archive_read_support_filter_all(in);
-    struct archive* out = archive_write_disk_new();
-    archive_write_disk_set_options(out, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                            ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                            ARCHIVE_EXTRACT_SECURE_SYMLINKS);
-    bool ok = archive_read_open_filename(in, archive.c_str(), 64 * 1024) == ARCHIVE_OK;
-    if (!ok)
-        why = archive_error_string(in) ? archive_error_string(in) : "cannot be opened";
-    archive_entry* entry = nullptr;
-    while (ok) {
-        const int r = archive_read_next_header(in, &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-            why = archive_error_string(in) ? archive_error_string(in) : "a damaged header";
-            ok = false;
-            break;
-        }
-        // The name goes below dir: a leading "/" is dropped (as unzip does), ".." is refused by the writer.
-        std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-        while (!name.empty() && (name.front() == '/' || name.front() == '\\'))
-            name.erase(0, 1);
-        // Links and special files are not carried over.
-        const auto type = archive_entry_filetype(entry);
-        if (type != AE_IFREG && type != AE_IFDIR)
-            continue;
-        archive_entry_set_pathname(entry, (dir / name).c_str());
-        if (archive_write_header(out, entry) != ARCHIVE_OK) {
-            why = name + ": " + (archive_error_string(out) ? archive_error_string(out) : "cannot be written");
-            ok = false;
-            break;
-        }
-        if (type == AE_IFDIR) {
-            archive_write_finish_entry(out);
-            continue;
-        }
-        const void* buf = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        for (;;) {
-            const int d = archive_read_data_block(in, &buf, &size, &offset);
-            if (d == ARCHIVE_EOF)
-                break;
-            if (d != ARCHIVE_OK) {
-                why = name + ": " + (archive_error_string(in) ? archive_error_string(in) : "damaged");
-                ok = false;
-                break;
-            }
-            if (archive_write_data_block(out, buf, size, offset) != ARCHIVE_OK) {
-                why = name + ": " +
-                      (archive_error_string(out) ? archive_error_string(out) : "cannot be written");
-                ok = false;
-                break;
-            }
-        }
-        if (ok && archive_write_finish_entry(out) != ARCHIVE_OK) {
-            why = name + ": cannot be written";
-            ok = false;
-        }
+// The files of the new archive as its headers give them.
+Facts packedFiles(const arj::Archive& a) {
+    Facts out;
+    for (const arj::Entry& e : a.members)
+        if (e.header.fileType == arj::FileType::Binary || e.header.fileType == arj::FileType::Text)
+            out[arj::hostName(e.header, "850")] = {e.header.originalSize, e.header.crc};
+    return out;
+}
+
+// The first name (in order) present on one side only or with other contents; "" when both agree.
+std::string firstDifference(const Facts& unpacked, const Facts& packed) {
+    for (const auto& [name, f] : unpacked) {
+        const auto it = packed.find(name);
+        if (it == packed.end() || !(it->second == f))
+            return name;
     }
-    archive_read_free(in);
-    archive_write_free(out);
-    return ok;
+    for (const auto& [name, f] : packed)
+        if (!unpacked.count(name))
+            return name;
+    return "";
 }
 
 int runQuiet(const arj::ArjRun& run, standin::Console& console, std::string& why) {
     return arj::runArj(
         run, [&](const std::string& line) { console.line("  " + line); }, why);
+}
+
+// Unpacks the source into dir with the reader of its format (ext in lower case, with its dot).
+bool unpack(const std::string& ext, const fs::path& source, const fs::path& dir,
+            const std::vector<fs::path>& dirs, standin::Console& console, std::string& why) {
+    if (ext == ".arj") {
+        arj::FileSource src(source.string());
+        const arj::ArchiveRead read =
+            src.ok() ? arj::readArchive(src) : arj::ArchiveRead{std::nullopt, "cannot be read"};
+        if (!read.archive) {
+            why = "it " + read.error;
+            return false;
+        }
+        auto target = standin::ExtractTarget::open(dir, false, why);
+        if (!target)
+            return false;
+        arj::ExtractOptions options;
+        options.overwrite = arj::Overwrite::Never;
+        options.lines = arj::LineStyle::Arj;
+        const arj::ExtractSummary sum = arj::extractAll(src, *read.archive, &*target, options, console);
+        if (sum.failed > 0 || sum.skipped > 0) {
+            why = std::to_string(sum.failed + sum.skipped) + " member(s) not extracted";
+            return false;
+        }
+        return true;
+    }
+    // The stand-in of the format and its command that extracts with directories into a target.
+    struct Unpacker {
+        const char* ext;
+        std::vector<std::string> names; // its DOS name beside REARJ, its host name
+        std::vector<std::string> verb;  // the arguments in front of the archive
+    };
+    static const std::vector<Unpacker> kUnpackers = {
+        {".zip", {"PKUNZIP.EXE", "pkunzip"}, {"-d"}},
+        {".lzh", {"LHA.EXE", "qb-lha"}, {"x"}},
+        {".rar", {"RAR.EXE", "qb-rar"}, {"x"}},
+        {".vex", {"VEX.EXE", "vex"}, {"e", "/path"}},
+    };
+    const auto u =
+        std::find_if(kUnpackers.begin(), kUnpackers.end(), [&](const Unpacker& k) { return ext == k.ext; });
+    if (u == kUnpackers.end()) {
+        why = "no reader for " + ext;
+        return false;
+    }
+    const auto program = findIn(dirs, u->names);
+    if (!program) {
+        why = u->names.front() + " is not in REARJ's directory";
+        return false;
+    }
+    arj::ArjRun run;
+    run.hostPaths = true;
+    run.cwd = dir;
+    run.program = *program;
+    run.args = u->verb;
+    run.args.push_back(source.string());
+    run.args.push_back(dir.string() + "/");
+    const int code = runQuiet(run, console, why);
+    if (code != 0 && why.empty())
+        why = u->names.front() + " ended with code " + std::to_string(code);
+    return code == 0;
 }
 
 int convert(const std::string& arg, const standin::Paths& paths, const rearj::Config& cfg,
@@ -197,40 +218,11 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
     fs::create_directory(files, ec);
 
     console.line("Unpacking " + arg);
-    bool unpacked = false;
-    if (ext == ".arj" || ext == ".vex") {
-        arj::ArjRun run;
-        run.hostPaths = true;
-        run.cwd = files;
-        if (ext == ".arj") {
-            const auto program = arj::findArjProgram();
-            if (!program) {
-                console.error("Debian's arj is not installed; nothing converted");
-                return standin::kExitFailure;
-            }
-            run.program = *program;
-            run.args = {"x", "-y", "-i", source.string(), files.string() + "/"};
-        } else {
-            const auto vex = findIn(dirs, {"VEX.EXE", "vex"});
-            if (!vex) {
-                console.error("the Vex archiver (VEX.EXE) is not in REARJ's directory; nothing converted");
-                return standin::kExitFailure;
-            }
-            run.program = *vex;
-            run.args = {"e", "/path", source.string(), files.string() + "/"};
-        }
-        const int code = runQuiet(run, console, why);
-        unpacked = code == 0;
-        if (!unpacked && why.empty())
-            why = "the unpacker ended with code " + std::to_string(code);
-    } else {
-        unpacked = unpackWithLibarchive(source, files, why);
-    }
-    if (!unpacked) {
+    if (!unpack(ext, source, files, dirs, console, why)) {
         console.error(arg + " could not be unpacked (" + why + "); nothing converted");
         return standin::kExitFailure;
     }
-    const Tally before = tally(files);
+    const Facts before = unpackedFiles(files);
 
     const auto packer = findIn(dirs, {"ARJ.EXE", "qb-arj"});
     if (!packer) {
@@ -239,7 +231,7 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
     }
     const fs::path packed = work / "new.arj";
     console.line("Packing " + paths.shown(target));
-    if (before.files > 0) {
+    if (!before.empty()) {
         arj::ArjRun pack;
         pack.hostPaths = true;
         pack.program = *packer;
@@ -257,36 +249,31 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
         console.error(arg + " holds no files; nothing converted");
         return standin::kExitFailure;
     }
-    // The check: arj tests every member, and the new archive holds what was unpacked.
-    arj::ArjRun test;
-    test.hostPaths = true;
-    test.program = *packer;
-    test.cwd = work;
-    test.args = {"t", packed.string()};
-    if (runQuiet(test, console, why) != 0) {
+    // The check: the new archive tests sound with our own reader and holds exactly the unpacked files.
+    arj::FileSource src(packed.string());
+    const arj::ArchiveRead read = arj::readArchive(src);
+    if (!read.archive) {
+        console.error("the new archive " + read.error + "; nothing converted");
+        return standin::kExitFailure;
+    }
+    arj::ExtractOptions testing;
+    testing.testOnly = true;
+    testing.lines = arj::LineStyle::Arj;
+    if (arj::extractAll(src, *read.archive, nullptr, testing, console).failed > 0) {
         console.error("the new archive did not test sound; nothing converted");
         return standin::kExitFailure;
     }
-    arj::FileSource src(packed.string());
-    const arj::ArchiveRead read = arj::readArchive(src);
-    Tally after;
-    if (read.archive)
-        for (const auto& e : read.archive->members)
-            if (e.header.fileType == arj::FileType::Binary || e.header.fileType == arj::FileType::Text) {
-                ++after.files;
-                after.bytes += e.header.originalSize;
-            }
-    if (!read.archive || after.files != before.files || after.bytes != before.bytes) {
-        console.error("the new archive holds " + std::to_string(after.files) + " files (" +
-                      std::to_string(after.bytes) + " bytes) where " + std::to_string(before.files) + " (" +
-                      std::to_string(before.bytes) + " bytes) were unpacked; nothing converted");
+    const Facts after = packedFiles(*read.archive);
+    if (const std::string diff = firstDifference(before, after); !diff.empty()) {
+        console.error("the new archive does not hold what " + arg + " holds (" + arj::printableName(diff) +
+                      " differs); nothing converted");
         return standin::kExitFailure;
     }
     if (::rename(packed.c_str(), target.c_str()) != 0) {
         console.error("cannot put " + paths.shown(target) + " in place: " + std::strerror(errno));
         return standin::kExitFailure;
     }
-    console.line(arg + " converted into " + paths.shown(target) + " (" + std::to_string(after.files) +
+    console.line(arg + " converted into " + paths.shown(target) + " (" + std::to_string(after.size()) +
                  " files)");
     if (cfg.deleteSource && !inPlace) {
         if (!fs::remove(source, ec)) {
