@@ -2,6 +2,7 @@
 // columns, the way back from a listed name to its member, and extraction that never leaves its target.
 #include "temp_home.h"
 #include "tools/standin/listing_layout.h"
+#include "tools/zip/other_methods.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_commands.h"
 #include "tools/zip/zip_listing.h"
@@ -10,11 +11,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -329,6 +334,281 @@ TEST_F(ZipExtractSafety, ASymbolicLinkInsideTheTargetIsNeverFollowed) {
     EXPECT_EQ(pkunzip({"-d", "-o", zip.string(), target.string() + "/"}), 1);
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_TRUE(fs::is_symlink(target / "normal.txt"));
+}
+
+} // namespace
+
+namespace {
+
+struct HostRun {
+    int rc = -1;
+    std::string out;
+};
+
+// A host shell command (the other programs that write zip archives), its exit status and output.
+HostRun host(const std::string& command) {
+    HostRun r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        r.out.append(buf, n);
+    const int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void put16(std::string& s, std::uint32_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// A stored member as other programs write them, every field of its headers chosen by the test.
+struct Entry {
+    Entry(std::string n, std::string d, std::uint16_t by = 0x0014, std::uint32_t attr = 0x20,
+          std::uint16_t time = 0, std::uint16_t date = 0x5A21, std::string x = {})
+        : name(std::move(n)), data(std::move(d)), madeBy(by), attributes(attr), dosTime(time), dosDate(date),
+          extra(std::move(x)) {}
+    std::string name;
+    std::string data;
+    std::uint16_t madeBy; // high byte: 0 DOS, 3 Unix, 10 NTFS
+    std::uint32_t attributes;
+    std::uint16_t dosTime;
+    std::uint16_t dosDate; // 0x5A21: 2025-01-01
+    std::string extra;     // central and local
+};
+
+// The archive's bytes, with padding bytes between the members and the offsets counted from the first
+// local header (so bytes put in front of it are a prefix whose offsets were not moved).
+std::string storedArchive(const std::vector<Entry>& entries, std::size_t padding = 0) {
+    std::string out, central;
+    for (const Entry& e : entries) {
+        const auto crc = static_cast<std::uint32_t>(
+            ::crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        std::string fields;
+        put16(fields, 0); // flags
+        put16(fields, 0); // stored
+        put16(fields, e.dosTime);
+        put16(fields, e.dosDate);
+        put32(fields, crc);
+        put32(fields, static_cast<std::uint32_t>(e.data.size()));
+        put32(fields, static_cast<std::uint32_t>(e.data.size()));
+        put16(fields, static_cast<std::uint32_t>(e.name.size()));
+        put16(fields, static_cast<std::uint32_t>(e.extra.size()));
+        put32(out, 0x04034b50);
+        put16(out, 10);
+        out += fields + e.name + e.extra + e.data + std::string(padding, '\0');
+        put32(central, 0x02014b50);
+        put16(central, e.madeBy);
+        put16(central, 10);
+        central += fields;
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, e.attributes);
+        put32(central, offset);
+        central += e.name + e.extra;
+    }
+    const auto cdOffset = static_cast<std::uint32_t>(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<std::uint32_t>(entries.size()));
+    put16(out, static_cast<std::uint32_t>(entries.size()));
+    put32(out, static_cast<std::uint32_t>(central.size()));
+    put32(out, cdOffset);
+    put16(out, 0);
+    return out;
+}
+
+std::string utField(std::int32_t t) {
+    std::string f;
+    put16(f, 0x5455);
+    put16(f, 5);
+    f.push_back(1);
+    put32(f, static_cast<std::uint32_t>(t));
+    return f;
+}
+
+std::string ntfsField(std::time_t t) {
+    const std::uint64_t ft = static_cast<std::uint64_t>(t) * 10000000ull + 116444736000000000ull;
+    std::string f;
+    put16(f, 0x000a);
+    put16(f, 32);
+    put32(f, 0);
+    put16(f, 1);
+    put16(f, 24);
+    for (int i = 0; i < 3; ++i) {
+        put32(f, static_cast<std::uint32_t>(ft));
+        put32(f, static_cast<std::uint32_t>(ft >> 32));
+    }
+    return f;
+}
+
+std::time_t localTime(int y, int mo, int d, int h, int mi, int s) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+class ZipOtherPrograms : public ZipExtractSafety {
+protected:
+    // The regular files and directories below dir ("name/" for a directory), with their bytes.
+    std::map<std::string, std::string> extracted(const fs::path& dir) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string rel = fs::relative(e.path(), dir).generic_string();
+            if (e.is_directory())
+                files[rel + "/"] = "";
+            else
+                files[rel] = qbtest::readFile(e.path());
+        }
+        return files;
+    }
+};
+
+// A self-extracting program or any other bytes in front of the archive (its offsets not moved), and
+// padding between the members: unzip reads all of them, so PKUNZIP does.
+TEST_F(ZipOtherPrograms, BytesBeforeTheFirstMemberAndPaddingBetweenMembers) {
+    const std::vector<Entry> entries = {{"uno.txt", "uno\r\n"}, {"dos.txt", std::string(300, 'x')}};
+    struct Case {
+        std::string what, bytes;
+    };
+    const std::vector<Case> cases = {
+        {"prefix", "MZ" + std::string(5000, '\x90') + storedArchive(entries)},
+        {"padding", storedArchive(entries, 16)},
+        {"prefix and padding", std::string(77, 'P') + storedArchive(entries, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path zip = home.root() / "pre.exe";
+        qbtest::writeFile(zip, c.bytes);
+        EXPECT_LE(host("unzip -qq -t " + zip.string()).rc, 1); // unzip warns of a prefix with 1
+        const fs::path target = home.root() / "out";
+        fs::remove_all(target);
+        EXPECT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 0) << err.str();
+        EXPECT_EQ(extracted(target), (std::map<std::string, std::string>{{"dos.txt", std::string(300, 'x')},
+                                                                         {"uno.txt", "uno\r\n"}}));
+    }
+}
+
+// A directory entry marked only by the DOS directory attribute (no "/" at the end of its name), and its
+// files behind it.
+TEST_F(ZipOtherPrograms, TheDosDirectoryAttributeWithoutASlashIsADirectory) {
+    const fs::path zip = home.root() / "attr.zip";
+    qbtest::writeFile(
+        zip, storedArchive({{"def", "", 0x0014, 0x10}, {"def/x.txt", "equis"}, {"vacio", "", 0x0b14, 0x10}}));
+    const fs::path target = home.root() / "out";
+    EXPECT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 0) << err.str();
+    EXPECT_EQ(extracted(target),
+              (std::map<std::string, std::string>{{"def/", ""}, {"def/x.txt", "equis"}, {"vacio/", ""}}));
+}
+
+// The real time of the UT and NTFS fields before the DOS local time; a DOS date of 0 is 1980-01-01; a DOS
+// date that holds no day gets the archive's own time.
+TEST_F(ZipOtherPrograms, TimesComeFromTheExactFieldsBeforeTheDosTime) {
+    const std::time_t exact = 1700000000;                               // 2023-11-14 22:13:20 UTC
+    const std::uint16_t dosTime = (9 << 11) | (30 << 5);                // 09:30:00
+    const std::uint16_t dosDate = ((2001 - 1980) << 9) | (6 << 5) | 15; // 2001-06-15
+    const fs::path zip = home.root() / "times.zip";
+    qbtest::writeFile(
+        zip, storedArchive({
+                 {"ut.txt", "1", 0x0314, 0x20, dosTime, dosDate, utField(static_cast<std::int32_t>(exact))},
+                 {"ntfs.txt", "2", 0x0a14, 0x20, dosTime, dosDate, ntfsField(exact + 60)},
+                 {"dos.txt", "3", 0x0014, 0x20, dosTime, dosDate},
+                 {"cero.txt", "4", 0x0014, 0x20, 0, 0},
+                 {"sindia.txt", "5", 0x0014, 0x20, 0, (3 << 9) | (2 << 5)},
+             }));
+    const std::time_t archiveTime = 1600000000;
+    const struct timespec times[2] = {{archiveTime, 0}, {archiveTime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, zip.c_str(), times, 0), 0);
+    const fs::path target = home.root() / "out";
+    ASSERT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 0) << err.str();
+    auto mtime = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((target / name).c_str(), &st), 0) << name;
+        return st.st_mtime;
+    };
+    EXPECT_EQ(mtime("ut.txt"), exact);
+    EXPECT_EQ(mtime("ntfs.txt"), exact + 60);
+    EXPECT_EQ(mtime("dos.txt"), localTime(2001, 6, 15, 9, 30, 0));
+    EXPECT_EQ(mtime("cero.txt"), localTime(1980, 1, 1, 0, 0, 0));
+    EXPECT_EQ(mtime("sindia.txt"), archiveTime);
+}
+
+// Every method the format's other readers read: libzip's own (stored, deflate, bzip2) and those it
+// leaves to libarchive (LZMA, XZ, zstd, PPMd) and Info-ZIP's unzip (deflate64). The members come from
+// 7-Zip, Info-ZIP's zip and, for XZ and zstd, which no installed zip writer makes, from the xz and zstd
+// programs' streams in an archive built here. A damaged member in an outside reader's method is named.
+TEST_F(ZipOtherPrograms, EveryMethodOtherReadersReadIsExtracted) {
+    const fs::path src = home.root() / "src";
+    fs::create_directories(src);
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "linea " + std::to_string(i * 7919 % 1000) + " del informe\r\n";
+    qbtest::writeFile(src / "informe.txt", text);
+    struct Case {
+        std::string what, command;
+        std::uint16_t method;
+    };
+    const std::string in = "cd " + src.string() + " && ";
+    const std::vector<Case> cases = {
+        {"7-Zip deflate64", in + "7zz a -bso0 -tzip -mm=Deflate64 ../m.zip informe.txt", 9},
+        {"7-Zip PPMd", in + "7zz a -bso0 -tzip -mm=PPMd ../m.zip informe.txt", 98},
+        {"7-Zip LZMA", in + "7zz a -bso0 -tzip -mm=LZMA ../m.zip informe.txt", 14},
+        {"7-Zip BZip2", in + "7zz a -bso0 -tzip -mm=BZip2 ../m.zip informe.txt", 12},
+        {"zip bzip2", in + "zip -q -Z bzip2 ../m.zip informe.txt", 12},
+        {"zip deflate", in + "zip -q ../m.zip informe.txt", 8},
+        {"zip store", in + "zip -q -0 ../m.zip informe.txt", 0},
+        {"xz", "xz -c " + (src / "informe.txt").string() + " > " + (home.root() / "m.packed").string(), 95},
+        {"zstd", "zstd -q -c " + (src / "informe.txt").string() + " > " + (home.root() / "m.packed").string(),
+         93},
+    };
+    const auto crc = static_cast<std::uint32_t>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path zip = home.root() / "m.zip";
+        fs::remove(zip);
+        ASSERT_EQ(host(c.command).rc, 0) << c.command;
+        if (c.method == 93 || c.method == 95)
+            qbtest::writeFile(zip, ziptool::singleMemberArchive("informe.txt", c.method, 0, crc, text.size(),
+                                                                qbtest::readFile(home.root() / "m.packed")));
+        {
+            std::string why;
+            auto r = ziptool::ZipReader::open(zip, why);
+            ASSERT_TRUE(r) << why;
+            ASSERT_EQ(r->members().size(), 1u);
+            EXPECT_EQ(r->members()[0].method, c.method);
+        }
+        const fs::path target = home.root() / "out";
+        fs::remove_all(target);
+        EXPECT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 0) << err.str();
+        EXPECT_EQ(qbtest::readFile(target / "informe.txt"), text);
+        EXPECT_EQ(pkunzip({"-t", zip.string()}), 0) << err.str();
+
+        // One flipped byte in the middle of the packed data: named as damaged, no file written.
+        std::string bytes = qbtest::readFile(zip);
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
+        qbtest::writeFile(zip, bytes);
+        fs::remove_all(target);
+        EXPECT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 1);
+        EXPECT_NE(err.str().find("informe.txt: damaged"), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(target / "informe.txt"));
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "platform/dos/dos_world.h"
 #include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
+#include "tools/zip/other_methods.h"
+#include "tools/zip/zip_directory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +38,45 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// The members of an open archive, names decoded.
-std::vector<Member> readMembers(zip_t* za, std::string_view codePage) {
+// The members of an open archive as its directory holds them, names decoded. libzip counts the
+// same entries in the same order (checked when the archive is opened).
+std::vector<Member> membersOf(const Directory& d, std::string_view codePage, std::time_t archiveTime) {
+    std::vector<Member> out;
+    out.reserve(d.entries.size());
+    for (std::size_t i = 0; i < d.entries.size(); ++i) {
+        const DirectoryEntry& e = d.entries[i];
+        Member m;
+        m.index = i;
+        m.rawName = e.rawName;
+        const bool unix = hostSystem(e) == 3;
+        const auto marked = markedUtf8Name(e);
+        m.name = marked ? *marked : decodeMemberName(m.rawName, false, unix, codePage);
+        for (char& c : m.name)
+            if (c == '\\')
+                c = '/'; // some DOS tools stored "\" between directories
+        while (m.name.starts_with("./") && m.name.size() > 2)
+            m.name.erase(0, 2); // bsdtar names members from "./"
+        m.directory = isDirectoryEntry(e);
+        if (m.directory && !m.name.empty() && m.name.back() != '/')
+            m.name += '/'; // the DOS directory attribute on a name without its "/"
+        if (unix) {
+            m.unixMode = e.externalAttributes >> 16;
+            m.symlink = (m.unixMode & S_IFMT) == S_IFLNK;
+        }
+        m.size = e.size;
+        m.packedSize = e.packedSize;
+        m.method = e.method;
+        m.flags = e.flags;
+        m.crc = e.crc;
+        m.modified = entryTime(e).value_or(archiveTime);
+        m.encrypted = (e.flags & 1) != 0;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The members of an archive libzip opened for writing (no prefix: we wrote it, or it is refused).
+std::vector<Member> readMembers(zip_t* za) {
     std::vector<Member> out;
     const zip_int64_t n = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -55,24 +95,7 @@ std::vector<Member> readMembers(zip_t* za, std::string_view codePage) {
         zip_uint8_t opsys = ZIP_OPSYS_DOS;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(za, idx, 0, &opsys, &attributes);
-        const bool unix = opsys == ZIP_OPSYS_UNIX;
-        m.name = decodeMemberName(m.rawName, marked, unix, codePage);
-        for (char& c : m.name)
-            if (c == '\\')
-                c = '/'; // some DOS tools stored "\" between directories
-        while (m.name.starts_with("./") && m.name.size() > 2)
-            m.name.erase(0, 2); // bsdtar names members from "./"
-        m.directory = !m.name.empty() && m.name.back() == '/';
-        if (unix) {
-            m.unixMode = attributes >> 16;
-            m.symlink = (m.unixMode & S_IFMT) == S_IFLNK;
-        }
-        m.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        m.packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-        m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
-        m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-        m.modified = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
-        m.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        m.name = decodeMemberName(m.rawName, marked, opsys == ZIP_OPSYS_UNIX, standin::kDosCodePage);
         out.push_back(std::move(m));
     }
     return out;
@@ -311,6 +334,89 @@ zip_uint32_t externalAttributes(mode_t mode) {
     return (static_cast<zip_uint32_t>(mode) << 16) | dosAttr;
 }
 
+// Reads of the archive file by offset, for the directory walk.
+ReadAt fileReader(int fd) {
+    return [fd](std::uint64_t offset, std::size_t size, std::string& out) {
+        out.resize(size);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+}
+
+// The archive file from start on, as libzip reads an archive: its offsets count from there.
+struct WindowSource {
+    int fd = -1;
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+    std::uint64_t at = 0;
+    std::time_t mtime = 0;
+    zip_error_t error;
+};
+
+zip_int64_t windowSourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<WindowSource*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min<zip_uint64_t>(len, s->size - s->at);
+        for (;;) {
+            const ssize_t got = ::pread(s->fd, data, n, static_cast<off_t>(s->start + s->at));
+            if (got >= 0) {
+                s->at += static_cast<std::uint64_t>(got);
+                return got;
+            }
+            if (errno != EINTR) {
+                zip_error_set(&s->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+        }
+    }
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(s->at, s->size, data, len, &s->error);
+        if (to < 0)
+            return -1;
+        s->at = static_cast<std::uint64_t>(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(s->at);
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = s->size;
+        st->mtime = s->mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        ::close(s->fd);
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
 
 std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnUnix,
@@ -328,13 +434,49 @@ std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnU
 
 std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string& why,
                                            std::string_view codePage) {
-    int err = 0;
-    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &err);
+    standin::UniqueFd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        why = errno == ENOENT ? "the archive does not exist"
+                              : "the archive cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a zip archive (not a plain file)";
+        return nullptr;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    auto directory = readDirectory(fileReader(fd.get()), size, why);
+    if (!directory)
+        return nullptr;
+    // libzip reads the archive from its own start: behind a prefix whose offsets were not moved (a
+    // self-extracting program, an archive appended to other data) it is given the window from there on.
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* src = nullptr;
+    if (directory->shift == 0) {
+        src = zip_source_file_create(archive.c_str(), 0, -1, &openError);
+    } else {
+        auto* w = new WindowSource;
+        w->fd = ::dup(fd.get());
+        w->start = directory->shift;
+        w->size = size - directory->shift;
+        w->mtime = st.st_mtime;
+        zip_error_init(&w->error);
+        src = zip_source_function_create(windowSourceCallback, w, &openError);
+        if (!src) {
+            ::close(w->fd);
+            zip_error_fini(&w->error);
+            delete w;
+        }
+    }
+    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &openError) : nullptr;
     if (!za) {
+        const int err = zip_error_code_zip(&openError);
+        zip_error_fini(&openError);
+        if (src)
+            zip_source_free(src);
         switch (err) {
-        case ZIP_ER_NOENT:
-            why = "the archive does not exist";
-            break;
         case ZIP_ER_NOZIP:
             why = "not a zip archive, or its directory at the end is missing (a cut-short archive)";
             break;
@@ -350,9 +492,17 @@ std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string&
         }
         return nullptr;
     }
+    zip_error_fini(&openError);
     std::unique_ptr<ZipReader> r(new ZipReader);
     r->za_ = za;
-    r->members_ = readMembers(za, codePage);
+    if (zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(directory->entries.size())) {
+        why = "the archive is damaged (its directory does not agree with its contents)";
+        return nullptr;
+    }
+    r->members_ = membersOf(*directory, codePage, st.st_mtime);
+    r->comment_ = directory->comment;
+    r->path_ = archive;
+    r->shift_ = directory->shift;
     return r;
 }
 
@@ -362,15 +512,23 @@ ZipReader::~ZipReader() {
 }
 
 std::string ZipReader::comment() const {
-    int len = 0;
-    const char* c = zip_get_archive_comment(za_, &len, ZIP_FL_ENC_RAW);
-    return c && len > 0 ? std::string(c, static_cast<std::size_t>(len)) : std::string{};
+    return comment_;
 }
 
 ReadStatus ZipReader::read(const Member& member, const std::string& password, const DataSink& sink,
                            std::string& why) {
-    zip_file_t* f =
-        zip_fopen_index_encrypted(za_, member.index, 0, password.empty() ? nullptr : password.c_str());
+    if (const OtherReader other = otherReaderFor(member.method); other != OtherReader::None) {
+        const PackedCopy packed = [&](const DataSink& to, std::string& cwhy) {
+            return readFrom(member, nullptr, ZIP_FL_COMPRESSED, to, cwhy);
+        };
+        return readOtherMethod(other, member, packed, sink, why);
+    }
+    return readFrom(member, password.empty() ? nullptr : password.c_str(), 0, sink, why);
+}
+
+ReadStatus ZipReader::readFrom(const Member& member, const char* password, unsigned flags,
+                               const DataSink& sink, std::string& why) {
+    zip_file_t* f = zip_fopen_index_encrypted(za_, member.index, flags, password);
     if (!f) {
         const int code = zip_error_code_zip(zip_get_error(za_));
         why = errorText(code);
@@ -402,7 +560,7 @@ ReadStatus ZipReader::read(const Member& member, const std::string& password, co
             if (member.encrypted)
                 why += " (wrong password or damaged data)";
             status = member.encrypted ? ReadStatus::WrongPassword : ReadStatus::Damaged;
-            if (member.encrypted && !password.empty() && code != ZIP_ER_CRC && code != ZIP_ER_ZLIB)
+            if (member.encrypted && password && code != ZIP_ER_CRC && code != ZIP_ER_ZLIB)
                 status = ReadStatus::Damaged;
             break;
         }
@@ -458,7 +616,7 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
         zip_discard(za);
         return false;
     };
-    const std::vector<Member> members = readMembers(za, standin::kDosCodePage);
+    const std::vector<Member> members = readMembers(za);
     for (const std::string& raw : remove) {
         for (const Member& m : members)
             if (m.rawName == raw && zip_delete(za, m.index) != 0)

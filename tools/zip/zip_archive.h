@@ -25,13 +25,14 @@ struct Member {
     std::uint64_t index = 0;
     std::string name;       // UTF-8, "/" between directories, as decoded from the archive
     std::string rawName;    // the bytes the archive stores (what libzip is asked for by name)
-    bool directory = false; // the name ends in "/"
+    bool directory = false; // a directory entry (name given a closing "/" when the archive had none)
     bool symlink = false;   // made on Unix with the link file type
     std::uint64_t size = 0;
     std::uint64_t packedSize = 0;
     std::uint16_t method = 0; // 0 stored, 8 deflated, ...
+    std::uint16_t flags = 0;  // the general purpose bits
     std::uint32_t crc = 0;
-    std::time_t modified = 0;
+    std::time_t modified = 0; // the exact time fields, else the DOS time, else the archive's own time
     bool encrypted = false;
     std::uint32_t unixMode = 0; // the Unix mode bits when the member was made on Unix, else 0
 };
@@ -50,8 +51,9 @@ using DataSink = std::function<bool(const char* data, std::size_t size)>;
 // A zip archive opened for reading.
 class ZipReader {
 public:
-    // Opens an archive. Nothing (why set to one plain sentence) when the file is missing, unreadable or
-    // not a zip archive. codePage: the DOS code page of names that carry no UTF-8 mark ("850" by default).
+    // Opens an archive, also one behind other bytes (a self-extracting program). Nothing (why set to one
+    // plain sentence) when the file is missing, unreadable or not a zip archive. codePage: the DOS code page
+    // of names that carry no UTF-8 mark ("850" by default).
     static std::unique_ptr<ZipReader> open(const fs::path& archive, std::string& why,
                                            std::string_view codePage = "850");
     ~ZipReader();
@@ -67,8 +69,14 @@ public:
 
 private:
     ZipReader() = default;
+    // The member's data through libzip: decoded (flags 0) or as stored (ZIP_FL_COMPRESSED).
+    ReadStatus readFrom(const Member& member, const char* password, unsigned flags, const DataSink& sink,
+                        std::string& why);
     zip* za_ = nullptr;
     std::vector<Member> members_;
+    std::string comment_;
+    fs::path path_;
+    std::uint64_t shift_ = 0; // bytes in front of the archive's own start
 };
 
 // How a name without a UTF-8 mark is decoded: as UTF-8 when it is well-formed UTF-8 and the member was
