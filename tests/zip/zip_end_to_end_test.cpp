@@ -269,6 +269,56 @@ TEST_F(ZipEndToEnd, CommentComesFromTheRedirectedFile) {
     EXPECT_EQ(unzipNames(c / "DOCS" / "com.zip"), std::vector<std::string>{"carta.txt"});
 }
 
+// A comment as a DOS user writes it: ñ in code page 850 (0xA4) or in Windows-1252 (0xF1), stored as
+// its bytes.
+TEST_F(ZipEndToEnd, ACommentWithAnEnyeInTheDosCodePages) {
+    for (const std::string enye : {"\xA4", "\xF1"}) {
+        SCOPED_TRACE(enye == "\xA4" ? "850" : "1252");
+        const std::string comment = "Informe del a" + enye + "o 2026";
+        qbtest::writeFile(c / "DOCS" / "coment.txt", comment + "\r\n");
+        fs::remove(c / "DOCS" / "com.zip");
+        const auto r =
+            runDosLine(kPkzip + " -a C:\\DOCS\\com.zip -ex  -z < C:\\DOCS\\coment.txt C:\\DOCS\\carta.txt");
+        ASSERT_EQ(r.outcome, 0) << r.console;
+        const std::string zip = qbtest::readFile(c / "DOCS" / "com.zip");
+        EXPECT_TRUE(zip.ends_with(comment));
+        EXPECT_EQ(host("unzip -tq " + shq(c / "DOCS" / "com.zip")).rc, 0);
+    }
+}
+
+// Names PKZIP meets in a user's tree: two files that differ only in case (both go in, as zip names differ
+// by case), a name holding an ESC sequence (named with "?" on the console), and data that does not shrink
+// (stored, not deflated).
+TEST_F(ZipEndToEnd, CaseTwinsAnEscapeInANameAndDataThatDoesNotShrink) {
+    qbtest::writeFile(c / "HDR" / "ip6t_HL.h", "#define HL 1\n");
+    qbtest::writeFile(c / "HDR" / "ip6t_hl.h", "#define hl 2\n");
+    qbtest::writeFile(c / "HDR" / "a\x1b[2Jb.txt", "escape\n");
+    qbtest::writeFile(c / "HDR" / "datos.bin", pseudoRandom(20000, 11));
+    qbtest::writeFile(c / "HDR" / "numeros.txt", numbers(300));
+    const auto r = runDosLine(kPkzip + " -a C:\\DOCS\\hdr.zip -ex  -rp C:\\HDR\\*.*");
+    ASSERT_EQ(r.outcome, 0) << r.console;
+    // DOS cannot hold the name: the file is named (its ESC as "?") and left out, the others go in.
+    EXPECT_EQ(r.console.find('\x1b'), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("a?[2Jb.txt is a name DOS cannot hold, file left out"), std::string::npos)
+        << r.console;
+    EXPECT_NE(r.console.find("Storing: datos.bin"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("Deflating: numeros.txt"), std::string::npos) << r.console;
+    const fs::path zip = c / "DOCS" / "hdr.zip";
+    auto names = unzipNames(zip);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"datos.bin", "ip6t_HL.h", "ip6t_hl.h", "numeros.txt"}));
+    EXPECT_EQ(unzipData(zip, "ip6t_HL.h"), "#define HL 1\n");
+    EXPECT_EQ(unzipData(zip, "ip6t_hl.h"), "#define hl 2\n");
+    const HostRun v = host("unzip -v " + shq(zip));
+    EXPECT_NE(v.out.find("20000  Stored    20000"), std::string::npos) << v.out;
+
+    // Updating with one of the twins replaces that one only.
+    qbtest::writeFile(c / "HDR" / "ip6t_hl.h", "#define hl 3\n");
+    ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\hdr.zip -ex C:\\HDR\\ip6t_hl.h").outcome, 0);
+    EXPECT_EQ(unzipData(zip, "ip6t_HL.h"), "#define HL 1\n");
+    EXPECT_EQ(unzipData(zip, "ip6t_hl.h"), "#define hl 3\n");
+}
+
 TEST_F(ZipEndToEnd, ListingCutGivesExactlyTheMemberNamesAndDeleteTakesThemBack) {
     const auto add = runDosLine(kPkzip + " -a C:\\DOCS\\docs.zip -ex  -rp C:\\DOCS\\*.*");
     ASSERT_EQ(add.outcome, 0) << add.console;
@@ -420,8 +470,9 @@ TEST_F(ZipEndToEnd, RepairOfACutArchiveWritesPkfixedBesideItAndLeavesItAlone) {
     qbtest::writeFile(c / "ROTO" / "cortado.zip", cut);
     EXPECT_EQ(runDosLine(kPkunzip + " -t C:\\ROTO\\cortado.zip").outcome, 1);
     const auto fix = runDosLine(kPkzipfix + " C:\\ROTO\\cortado.zip");
-    ASSERT_EQ(fix.outcome, 0) << fix.console;
-    EXPECT_NE(fix.console.find("PKFIXED.ZIP"), std::string::npos) << fix.console;
+    // The copy is written, but a member was lost: not a success.
+    EXPECT_EQ(fix.outcome, 1) << fix.console;
+    EXPECT_NE(fix.console.find("PKFIXED.ZIP (2 members kept, 1 lost)"), std::string::npos) << fix.console;
     const fs::path fixed = c / "ROTO" / "PKFIXED.ZIP";
     EXPECT_EQ(host("unzip -tq " + shq(fixed)).rc, 0);
     EXPECT_EQ(unzipNames(fixed), (std::vector<std::string>{"carta.txt", "numeros.txt"}));
@@ -432,6 +483,45 @@ TEST_F(ZipEndToEnd, RepairOfACutArchiveWritesPkfixedBesideItAndLeavesItAlone) {
     fs::remove(fixed);
     EXPECT_EQ(runDosLine(kPkzipfix + " C:\\ROTO\\basura.zip").outcome, 1);
     EXPECT_FALSE(fs::exists(fixed));
+}
+
+// The names a repair gives back: año.txt keeps its UTF-8 mark (Python reads an unmarked name as code
+// page 437, a├▒o.txt), and a damaged member whose name is in the DOS code page without the mark (as
+// Info-ZIP's zip stores a name that is not UTF-8) is left out of the copy, which then tests clean.
+TEST_F(ZipEndToEnd, RepairKeepsTheNamesOfTheMembersItKeepsAndDropsADamagedCodePageName) {
+    qbtest::writeFile(c / "DOCS" / "año.txt", "feliz año\r\n");
+    ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\nombres.zip -ex C:\\DOCS\\a*.txt C:\\DOCS\\numeros.txt "
+                                  "C:\\DOCS\\datos.bin")
+                  .outcome,
+              0);
+    std::string whole = qbtest::readFile(c / "DOCS" / "nombres.zip");
+    qbtest::writeFile(c / "DOCS" / "nombres.zip", whole.substr(0, whole.find("datos.bin") + 2000));
+    const auto fix = runDosLine(kPkzipfix + " C:\\DOCS\\nombres.zip");
+    EXPECT_EQ(fix.outcome, 1) << fix.console;
+    const fs::path fixed = c / "DOCS" / "PKFIXED.ZIP";
+    const HostRun names = host(
+        "python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).namelist())' " + shq(fixed));
+    EXPECT_EQ(names.out, "['año.txt', 'numeros.txt']\n");
+
+    // "AÑO.TXT" in code page 850 (Ñ is 0xA5), damaged inside its data, beside a sound member.
+    const fs::path raw = home.root() / "crudo";
+    fs::create_directories(raw);
+    qbtest::writeFile(raw / "A\xA5O.TXT", numbers(500));
+    qbtest::writeFile(raw / "bien.txt", "bien\r\n");
+    ASSERT_EQ(host("cd " + shq(raw) + " && zip -q " + shq(c / "DOCS" / "cp850.zip") + " A*.TXT bien.txt").rc,
+              0);
+    std::string bytes = qbtest::readFile(c / "DOCS" / "cp850.zip");
+    const auto at = bytes.find("A\xA5O.TXT");
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = at + 60; i < at + 80; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    qbtest::writeFile(c / "DOCS" / "cp850.zip", bytes);
+    fs::remove(fixed);
+    const auto cp = runDosLine(kPkzipfix + " C:\\DOCS\\cp850.zip");
+    EXPECT_EQ(cp.outcome, 1) << cp.console;
+    EXPECT_NE(cp.console.find(dos::utf8ToCp1252Lossy("Lost:      AÑO.TXT")), std::string::npos) << cp.console;
+    EXPECT_EQ(host("unzip -tq " + shq(fixed)).rc, 0);
+    EXPECT_EQ(unzipNames(fixed), std::vector<std::string>{"bien.txt"});
 }
 
 TEST_F(ZipEndToEnd, SelfExtractingProgramRunsWithNoZipToolsOnPath) {

@@ -107,6 +107,18 @@ TEST(ZipNames, OurArchivesCarryTheRealNamesAsMarkedUtf8) {
     zip_discard(za);
 }
 
+// libzip refuses a UTF-8 name with a control character; such a host file still goes in, under its own
+// name, and reads back as it was.
+TEST(ZipWrite, ANameWithAnEscapeGoesInAsItIs) {
+    qbtest::TempHome home;
+    const std::string name = "a\x1b[31mb a\xC3\xB1o.txt";
+    qbtest::writeFile(home.root() / name, "rojo");
+    const fs::path zip = home.root() / "esc.zip";
+    std::string why;
+    ASSERT_TRUE(ziptool::writeArchive(zip, {{home.root() / name, name}}, {}, {}, {}, why)) << why;
+    EXPECT_EQ(namesOf(zip), std::vector<std::string>{name});
+}
+
 TEST(ZipWrite, UpdatesLeaveNoWorkFileAndDeletingEveryMemberRemovesTheArchive) {
     qbtest::TempHome home;
     const fs::path dir = home.root() / "arch";
@@ -141,7 +153,7 @@ TEST(ZipWrite, AnInterruptedUpdateLeavesTheOldArchiveAndNoWorkFile) {
     unsigned x = 7;
     for (char& ch : big) {
         x = x * 1103515245u + 12345u;
-        ch = static_cast<char>(x >> 24);
+        ch = static_cast<char>('a' + (x >> 28)); // shrinks (so it is deflated) but slowly
     }
     qbtest::writeFile(dir / "grande.bin", big);
     const fs::path zip = dir / "x.zip";

@@ -185,23 +185,25 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
         return standin::kExitUsage;
     }
     for (const std::string& problem : gathered->problems)
-        console.error(problem);
+        console.error(shownText(problem));
     bool failed = !gathered->complete;
 
     Plan plan;
-    std::map<std::string, fs::path> byName; // lower-case stored name -> its file
+    // Stored name -> its file. Zip names differ by case (ip6t_HL.h and ip6t_hl.h are two members).
+    std::map<std::string, fs::path> byName;
+    bool leftOut = false; // a file was named on the console and left out; the others still go in
     for (const standin::SourceFile& f : gathered->files) {
         std::string stored = storePaths ? f.relative : f.relative.substr(f.relative.rfind('/') + 1);
-        const std::string key = dos::lower(stored);
-        if (auto it = byName.find(key); it != byName.end()) {
+        if (auto it = byName.find(stored); it != byName.end()) {
             if (!isSameFile(it->second, f.host)) {
-                console.error(paths.shown(f.host) + ": another file is already going into the archive as " +
-                              stored);
-                failed = true;
+                console.error(shownText(paths.shown(f.host)) +
+                              ": another file is already going into the archive as " + shownText(stored) +
+                              "; left out");
+                leftOut = true;
             }
             continue;
         }
-        byName.emplace(key, f.host);
+        byName.emplace(stored, f.host);
         plan.items.push_back({f.host, stored});
         plan.sources.push_back(f.host);
     }
@@ -222,8 +224,9 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
         console.line(
             "  Members are encrypted with traditional zip encryption (it only keeps casual readers out).");
     WriteProgress progress;
-    const char* verb = options.level == 0 ? "  Storing: " : "  Deflating: ";
-    progress.started = [&](const AddItem& item) { console.part(verb + item.storedName + " ... "); };
+    progress.started = [&](const AddItem& item, bool stored) {
+        console.part((stored ? "  Storing: " : "  Deflating: ") + shownText(item.storedName) + " ... ");
+    };
     progress.finished = [&](const AddItem&, bool ok) { console.line(ok ? "OK" : "read error"); };
     if (!writeArchive(*archive, plan.items, {}, options, progress, why)) {
         console.line("");
@@ -241,7 +244,7 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
                 return standin::kExitFailure;
             }
     }
-    return standin::kExitOk;
+    return leftOut ? standin::kExitFailure : standin::kExitOk;
 }
 
 } // namespace

@@ -1,22 +1,28 @@
 // PKZIPFIX (a repaired copy PKFIXED.ZIP beside a damaged archive) and ZIP2EXE (a self-extracting
-// program from an archive), both over Info-ZIP's programs.
+// program from an archive).
 //
 // Repair: libzip cannot open an archive whose directory at the end is missing or damaged, which is what a
 // cut-short download or copy leaves; Info-ZIP's "zip -FF" scans the local headers and rebuilds the
 // directory, so it recovers more. Its result may still hold a member whose data was cut, so every member
 // is then read back through libzip and those that fail their CRC are dropped.
 //
-// Self-extracting program: Debian's unzipsfx with the archive appended, its offsets fixed with "zip -A",
-// so the program runs on this system and expands the archive with no zip tools installed.
+// Self-extracting program: our own static stub (zip-sfx-stub, beside ZIP2EXE) with the archive appended,
+// its offset field patched and the archive's offsets fixed with "zip -A", so the program runs on this
+// system and expands the archive with no zip tools installed.
+#include "sfx/self_extracting.h"
 #include "tools/standin/safe_files.h"
 #include "tools/zip/host_program.h"
+#include "tools/zip/sfx/zip_sfx_signature.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_commands.h"
+#include "tools/zip/zip_directory.h"
+#include "tools/zip/zip_listing.h"
 #include "tools/zip/zip_paths.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace ziptool {
 
@@ -65,6 +71,75 @@ std::optional<fs::path> onlyArchive(const std::vector<std::string>& args,
     return archive;
 }
 
+// The raw names whose local headers in a (damaged) archive carry the UTF-8 flag, found by scanning the
+// file for local header signatures: the directory may be gone.
+std::set<std::string> utf8MarkedNames(const fs::path& archive) {
+    std::set<std::string> out;
+    std::ifstream in(archive, std::ios::binary);
+    constexpr std::size_t kChunk = 1 << 20;
+    constexpr std::size_t kHeader = 30;
+    std::string window; // the chunk and the bytes of the last header that may run into the next one
+    std::vector<char> buf(kChunk);
+    std::size_t keep = 0;
+    while (in) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        window.erase(0, window.size() - keep);
+        window.append(buf.data(), got);
+        keep = 0;
+        for (std::size_t at = window.find("PK\x03\x04"); at != std::string::npos;
+             at = window.find("PK\x03\x04", at + 1)) {
+            const std::size_t nameSize = at + kHeader <= window.size() ? le16(window, at + 26) : 0;
+            if (at + kHeader + nameSize > window.size()) {
+                keep = window.size() - at; // read on: the header runs past this chunk
+                break;
+            }
+            if (le16(window, at + 6) & 0x0800)
+                out.insert(window.substr(at + kHeader, nameSize));
+        }
+        if (keep == 0)
+            keep = std::min<std::size_t>(window.size(), 3); // a signature cut by the chunk's end
+    }
+    return out;
+}
+
+// Info-ZIP's zip -FF writes the rebuilt headers without the UTF-8 flag: it is set again on every member
+// whose local header in the damaged archive had it, in the rebuilt file's local and central headers.
+bool restoreUtf8Flags(const fs::path& rebuilt, const std::set<std::string>& marked, std::string& why) {
+    if (marked.empty())
+        return true;
+    std::fstream f(rebuilt, std::ios::binary | std::ios::in | std::ios::out);
+    const auto bytes = readWhole(rebuilt);
+    if (!f || !bytes) {
+        why = "the rebuilt archive cannot be read";
+        return false;
+    }
+    auto dir = readDirectory(*bytes, why);
+    if (!dir)
+        return false;
+    auto setFlag = [&](std::uint64_t at) {
+        if (at + 2 > bytes->size())
+            return;
+        const std::uint16_t flags = le16(*bytes, static_cast<std::size_t>(at)) | 0x0800;
+        const char out[2] = {static_cast<char>(flags & 0xFF), static_cast<char>(flags >> 8)};
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write(out, 2);
+    };
+    for (const DirectoryEntry& e : dir->entries) {
+        if (!marked.contains(e.rawName) || (e.flags & 0x0800))
+            continue;
+        setFlag(e.centralAt + 8);
+        setFlag(dir->shift + e.localOffset + 6);
+    }
+    if (!f.flush()) {
+        why = "the rebuilt archive cannot be written";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> pkzipfixUsage() {
@@ -79,11 +154,12 @@ std::vector<std::string> pkzipfixUsage() {
 
 std::vector<std::string> zip2exeUsage() {
     return {
-        "ZIP2EXE  Make a self-extracting program from a zip archive  (Quillbox, over unzipsfx)",
+        "ZIP2EXE  Make a self-extracting program from a zip archive  (Quillbox)",
         "",
         "Usage: ZIP2EXE zipfile",
         "Writes the program beside the zipfile under the same name with the extension .EXE;",
-        "run it to expand the archive into the current directory (no zip tools needed).",
+        "run it to expand the archive into the current directory (no zip tools needed);",
+        "PROGRAM -? tells its switches (-t test, -o and -n overwrite, -d DIR target).",
     };
 }
 
@@ -111,6 +187,12 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
     // pieces, is told to end the archive there ("e").
     const auto zrc =
         runHostProgram({zip->string(), "-FF", archive->string(), "--out", rebuilt.string()}, "y\ne\ne\ne\n");
+    std::string flagWhy;
+    if (zrc && *zrc == 0 && fs::exists(rebuilt) &&
+        !restoreUtf8Flags(rebuilt, utf8MarkedNames(*archive), flagWhy)) {
+        console.error(flagWhy + "; no repaired copy was written");
+        return standin::kExitFailure;
+    }
     auto reader = fs::exists(rebuilt) ? ZipReader::open(rebuilt, why) : nullptr;
     if (!zrc || *zrc != 0 || !reader) {
         console.error("nothing could be recovered from " + paths.shown(*archive) +
@@ -131,10 +213,10 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
                                           : reader->read(
                                                 m, "", [](const char*, std::size_t) { return true; }, rwhy);
         if (rs == ReadStatus::Ok) {
-            console.line("  Recovered: " + m.name);
+            console.line("  Recovered: " + shownText(m.name));
             ++kept;
         } else {
-            console.line("  Lost:      " + m.name + " (" + rwhy + ")");
+            console.line("  Lost:      " + shownText(m.name) + " (" + rwhy + ")");
             dropped.push_back(m.rawName);
             lost.push_back(m.name);
         }
@@ -155,6 +237,12 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
     console.line("The repaired copy is " + paths.shown(fixed) + " (" + std::to_string(kept) +
                  " members kept, " + std::to_string(lost.size()) + " lost); " + paths.shown(*archive) +
                  " was not changed.");
+    if (!lost.empty()) {
+        // The copy is written, but the repair did not give back every member.
+        console.error(std::to_string(lost.size()) + " damaged member" +
+                      (lost.size() == 1 ? " was" : "s were") + " left out of " + paths.shown(fixed));
+        return standin::kExitFailure;
+    }
     return standin::kExitOk;
 }
 
@@ -169,8 +257,8 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
         console.error(paths.shown(*archive) + ": " + why);
         return standin::kExitFailure;
     }
-    // unzipsfx has no decryption: a program made from an encrypted member would skip it and extract
-    // nothing, so such an archive is refused before anything is written.
+    // The program reads stored and deflated members and asks for no password: an archive with other
+    // members would give a program that cannot extract them, so it is refused before anything is written.
     for (const Member& m : reader->members()) {
         if (m.encrypted) {
             console.error(paths.shown(*archive) +
@@ -178,24 +266,47 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
                           "extract it with PKUNZIP and the password instead; nothing was made");
             return standin::kExitFailure;
         }
+        if (!m.directory && m.method != 0 && m.method != 8) {
+            console.error(paths.shown(*archive) + ": " + shownText(m.name) + " is compressed with " +
+                          methodName(m.method) +
+                          ", which the self-extracting program cannot read (it reads stored and deflated "
+                          "members); extract it with PKUNZIP instead; nothing was made");
+            return standin::kExitFailure;
+        }
     }
     const std::string ext = archive->extension().string();
     const bool upper = !ext.empty() && ext == dos::upper(ext);
     fs::path program = *archive;
     program.replace_extension(upper ? ".EXE" : ".exe");
-    // A file of that name is replaced only when it is a self-extracting program this command made (an
-    // ELF program, unzipsfx, with a zip archive behind it), so a user can rebuild it; a user's own
-    // program or file of that name is never destroyed.
-    std::error_code existsEc;
-    if (fs::exists(program, existsEc) || fs::is_symlink(program, existsEc)) {
-        std::string notZip;
-        const auto head = fs::is_symlink(program, existsEc) ? std::nullopt : readWhole(program);
-        const bool ownProgram = head && head->size() >= 4 &&
-                                head->compare(0, 4,
-                                              "\x7f"
-                                              "ELF") == 0 &&
-                                ZipReader::open(program, notZip) != nullptr;
-        if (!ownProgram) {
+    std::error_code ec;
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    const fs::path stub = self.parent_path() / "zip-sfx-stub";
+    const auto stubBytes = ec ? std::nullopt : readWhole(stub);
+    const auto zip = findOnPath("zip");
+    if (!stubBytes || !zip) {
+        console.error(!stubBytes ? "the self-extractor stub (zip-sfx-stub) is not installed beside ZIP2EXE; "
+                                   "nothing was made"
+                                 : "Info-ZIP's zip (package zip) is needed; nothing was made");
+        return standin::kExitFailure;
+    }
+    std::vector<std::uint8_t> image(stubBytes->begin(), stubBytes->end());
+    if (!sfx::patchOffsetField(image, kSfxSignature, static_cast<std::uint32_t>(image.size()))) {
+        console.error("the self-extractor stub " + stub.string() +
+                      " carries no offset field; nothing was made");
+        return standin::kExitFailure;
+    }
+    // A file of that name is replaced only when it is a self-extracting program this command made (its
+    // first stub-length bytes carry the stub's field), so a user can rebuild it; a user's own program,
+    // a foreign self-extractor or any other file of that name is never destroyed.
+    if (fs::exists(program, ec) || fs::is_symlink(program, ec)) {
+        std::vector<std::uint8_t> head;
+        if (!fs::is_symlink(program, ec)) {
+            std::ifstream in(program, std::ios::binary);
+            head.resize(image.size());
+            in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+            head.resize(static_cast<std::size_t>(in.gcount()));
+        }
+        if (sfx::findOffsetField(head, kSfxSignature) < 0) {
             console.error(
                 paths.shown(program) +
                 " exists and is not a self-extracting program made by ZIP2EXE; it was left unchanged "
@@ -203,17 +314,9 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
             return standin::kExitFailure;
         }
     }
-    const char* stubEnv = std::getenv("QUILLBOX_UNZIPSFX");
-    const auto stub = stubEnv ? std::optional<fs::path>(stubEnv) : findOnPath("unzipsfx");
-    const auto zip = findOnPath("zip");
-    if (!stub || !zip) {
-        console.error("Debian's unzipsfx and zip (packages unzip and zip) are needed; nothing was made");
-        return standin::kExitFailure;
-    }
-    const auto stubBytes = readWhole(*stub);
     const auto archiveBytes = readWhole(*archive);
-    if (!stubBytes || !archiveBytes) {
-        console.error("the extractor " + stub->string() + " or the archive cannot be read; nothing was made");
+    if (!archiveBytes) {
+        console.error(paths.shown(*archive) + " cannot be read; nothing was made");
         return standin::kExitFailure;
     }
     auto work = standin::WorkDirectory::createBeside(*archive, why);
@@ -224,13 +327,15 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
     const fs::path joined = work->path() / "sfx.exe";
     {
         std::ofstream out(joined, std::ios::binary);
-        out << *stubBytes << *archiveBytes;
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        out << *archiveBytes;
         if (!out.flush()) {
             console.error("the work file cannot be written; nothing was made");
             return standin::kExitFailure;
         }
     }
-    // The archive's offsets count from its own start; "zip -A" makes them count from the program's.
+    // The archive's offsets count from its own start; "zip -A" makes them count from the program's, so
+    // the program is also a zip archive every zip tool opens.
     const auto zrc = runHostProgram({zip->string(), "-A", joined.string()}, "");
     if (!zrc || *zrc != 0) {
         console.error("zip -A could not fix the offsets of the program; nothing was made");
@@ -241,7 +346,6 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
         return standin::kExitFailure;
     }
     // A program: executable by whoever may read it.
-    std::error_code ec;
     const fs::perms p = fs::status(program, ec).permissions();
     fs::perms exec = fs::perms::none;
     if ((p & fs::perms::owner_read) != fs::perms::none)

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace ziptool {
 
@@ -36,43 +38,6 @@ bool isAscii(std::string_view s) {
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
-}
-
-// The members of an open archive as its directory holds them, names decoded. libzip counts the
-// same entries in the same order (checked when the archive is opened).
-std::vector<Member> membersOf(const Directory& d, std::string_view codePage, std::time_t archiveTime) {
-    std::vector<Member> out;
-    out.reserve(d.entries.size());
-    for (std::size_t i = 0; i < d.entries.size(); ++i) {
-        const DirectoryEntry& e = d.entries[i];
-        Member m;
-        m.index = i;
-        m.rawName = e.rawName;
-        const bool unix = hostSystem(e) == 3;
-        const auto marked = markedUtf8Name(e);
-        m.name = marked ? *marked : decodeMemberName(m.rawName, false, unix, codePage);
-        for (char& c : m.name)
-            if (c == '\\')
-                c = '/'; // some DOS tools stored "\" between directories
-        while (m.name.starts_with("./") && m.name.size() > 2)
-            m.name.erase(0, 2); // bsdtar names members from "./"
-        m.directory = isDirectoryEntry(e);
-        if (m.directory && !m.name.empty() && m.name.back() != '/')
-            m.name += '/'; // the DOS directory attribute on a name without its "/"
-        if (unix) {
-            m.unixMode = e.externalAttributes >> 16;
-            m.symlink = (m.unixMode & S_IFMT) == S_IFLNK;
-        }
-        m.size = e.size;
-        m.packedSize = e.packedSize;
-        m.method = e.method;
-        m.flags = e.flags;
-        m.crc = e.crc;
-        m.modified = entryTime(e).value_or(archiveTime);
-        m.encrypted = (e.flags & 1) != 0;
-        out.push_back(std::move(m));
-    }
-    return out;
 }
 
 // The members of an archive libzip opened for writing (no prefix: we wrote it, or it is refused).
@@ -108,6 +73,7 @@ struct FileSource {
     const WriteProgress* progress = nullptr;
     std::uint64_t size = 0;
     std::time_t mtime = 0;
+    bool stored = false;
     int fd = -1;
     bool failed = false;
     zip_error_t error;
@@ -124,7 +90,7 @@ zip_int64_t fileSourceCallback(void* state, void* data, zip_uint64_t len, zip_so
         }
         s->failed = false;
         if (s->progress->started)
-            s->progress->started(*s->item);
+            s->progress->started(*s->item, s->stored);
         return 0;
     case ZIP_SOURCE_READ: {
         for (;;) {
@@ -184,6 +150,9 @@ struct ArchiveSource {
     std::optional<standin::PendingFile> pending;
     std::string writeBuffer; // libzip writes a member's headers and data in small pieces
     std::string commitError;
+    // The archive comment's bytes, written over the ASCII placeholder libzip wrote at the very end.
+    std::string placeholderComment;
+    std::string rawComment;
     zip_error_t error;
 };
 
@@ -203,6 +172,32 @@ bool flushWrites(ArchiveSource* s) {
         done += static_cast<std::size_t>(n);
     }
     s->writeBuffer.clear();
+    return true;
+}
+
+// Puts the comment's own bytes over the placeholder that ends the new archive (still in the write
+// buffer, or already in the file when the buffer was flushed just then). Called before the last flush.
+bool putRawComment(ArchiveSource* s) {
+    if (s->rawComment.empty())
+        return true;
+    const std::string& placeholder = s->placeholderComment;
+    std::string& buffer = s->writeBuffer;
+    if (buffer.size() >= placeholder.size() && buffer.ends_with(placeholder)) {
+        buffer.replace(buffer.size() - placeholder.size(), placeholder.size(), s->rawComment);
+        return true;
+    }
+    if (!flushWrites(s))
+        return false;
+    standin::UniqueFd in(::open(s->pending->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat st {};
+    std::string tail(placeholder.size(), '\0');
+    const auto n = static_cast<off_t>(tail.size());
+    if (!in || ::fstat(in.get(), &st) != 0 || st.st_size < n ||
+        ::pread(in.get(), tail.data(), tail.size(), st.st_size - n) != n || tail != placeholder ||
+        ::pwrite(s->pending->fd(), s->rawComment.data(), s->rawComment.size(), st.st_size - n) != n) {
+        zip_error_set(&s->error, ZIP_ER_WRITE, errno);
+        return false;
+    }
     return true;
 }
 
@@ -287,7 +282,7 @@ zip_int64_t archiveSourceCallback(void* state, void* data, zip_uint64_t len, zip
             return -1;
         return static_cast<zip_int64_t>(len);
     case ZIP_SOURCE_COMMIT_WRITE: {
-        if (!flushWrites(s))
+        if (!putRawComment(s) || !flushWrites(s))
             return -1;
         std::string why;
         const bool ok = s->pending->commit(why);
@@ -417,20 +412,46 @@ zip_int64_t windowSourceCallback(void* state, void* data, zip_uint64_t len, zip_
     }
 }
 
-} // namespace
-
-std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnUnix,
-                             std::string_view codePage) {
-    if (markedUtf8 || isAscii(raw))
-        return std::string(raw);
-    if (madeOnUnix && standin::isUtf8(raw))
-        return std::string(raw);
-    if (auto decoded = standin::decodeName(raw, codePage))
-        return *decoded;
-    if (auto decoded = standin::decodeName(raw, standin::kDosCodePage))
-        return *decoded;
-    return std::string(raw);
+// Whether deflate at level makes the file smaller: it is compressed once here and only the output's size
+// counted, so data that does not shrink (packed or random) is stored instead, as PKZIP does.
+bool shrinks(const fs::path& file, int level) {
+    standin::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return true; // the read error is met and reported when libzip reads the file
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return true;
+    std::vector<unsigned char> in(256 * 1024), out(256 * 1024);
+    std::uint64_t read = 0, written = 0;
+    int flush = Z_NO_FLUSH;
+    bool ok = true;
+    while (ok && flush != Z_FINISH) {
+        const ssize_t n = ::read(fd.get(), in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        read += static_cast<std::uint64_t>(n);
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            if (deflate(&z, flush) == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            written += out.size() - z.avail_out;
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return !ok || written < read;
 }
+
+} // namespace
 
 std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string& why,
                                            std::string_view codePage) {
@@ -556,7 +577,10 @@ ReadStatus ZipReader::readFrom(const Member& member, const char* password, unsig
         const zip_int64_t got = zip_fread(f, buf.data(), buf.size());
         if (got < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(f));
-            why = code == ZIP_ER_CRC ? "CRC error" : errorText(code);
+            why = code == ZIP_ER_CRC    ? "CRC error"
+                  : code == ZIP_ER_ZLIB ? "its compressed data is damaged"
+                  : code == ZIP_ER_EOF  ? "its data is cut short"
+                                        : errorText(code);
             if (member.encrypted)
                 why += " (wrong password or damaged data)";
             status = member.encrypted ? ReadStatus::WrongPassword : ReadStatus::Damaged;
@@ -617,6 +641,10 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
         return false;
     };
     const std::vector<Member> members = readMembers(za);
+    std::set<std::string> addedNames;
+    for (const AddItem& item : add)
+        addedNames.insert(item.storedName);
+    std::set<zip_uint64_t> replaced;
     for (const std::string& raw : remove) {
         for (const Member& m : members)
             if (m.rawName == raw && zip_delete(za, m.index) != 0)
@@ -638,30 +666,51 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
             delete state;
             return fail(archiveError(za));
         }
-        // A member of the same name, spelled in any case, is replaced: DOS names do not differ by case.
+        // A member of the same name is replaced. Zip names differ by case, so two files whose names
+        // differ only in case both go in; a member spelled in another case (made by a DOS program) is
+        // replaced only when no file of this add has its exact name.
         std::optional<zip_uint64_t> same;
-        for (const Member& m : members)
+        std::size_t caseMatches = 0;
+        std::optional<zip_uint64_t> otherCase;
+        for (const Member& m : members) {
             if (!zip_get_name(za, m.index, 0))
                 continue; // deleted above
-            else if (dos::equalsNoCase(m.name, item.storedName))
+            if (m.name == item.storedName)
                 same = m.index;
+            else if (dos::equalsNoCase(m.name, item.storedName) && !addedNames.contains(m.name)) {
+                ++caseMatches;
+                otherCase = m.index;
+            }
+        }
+        if (!same && caseMatches == 1 && !replaced.contains(*otherCase))
+            same = otherCase;
         zip_int64_t idx = 0;
         if (same) {
+            replaced.insert(*same);
             if (zip_file_replace(za, *same, src, 0) != 0) {
                 zip_source_free(src);
-                return fail(archiveError(za));
+                return fail(item.host.string() + ": " + archiveError(za));
             }
             idx = static_cast<zip_int64_t>(*same);
         } else {
             idx = zip_file_add(za, item.storedName.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (idx < 0 && zip_error_code_zip(zip_get_error(za)) == ZIP_ER_INVAL) {
+                // libzip takes a name with a control character for code page 437, not UTF-8: such a
+                // name goes in as its bytes, which a Unix member's name is read back as.
+                zip_error_clear(za);
+                idx = zip_file_add(za, item.storedName.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
+            }
             if (idx < 0) {
                 zip_source_free(src);
-                return fail(archiveError(za));
+                return fail(item.host.string() + ": " + archiveError(za));
             }
         }
         const auto u = static_cast<zip_uint64_t>(idx);
-        const zip_int32_t method = options.level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(za, u, method, static_cast<zip_uint32_t>(options.level)) != 0)
+        const zip_int32_t method =
+            options.level == 0 || !shrinks(item.host, options.level) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        state->stored = method == ZIP_CM_STORE;
+        if (zip_set_file_compression(
+                za, u, method, method == ZIP_CM_STORE ? 0 : static_cast<zip_uint32_t>(options.level)) != 0)
             return fail(archiveError(za));
         if (!options.password.empty() &&
             zip_file_set_encryption(za, u, ZIP_EM_TRAD_PKWARE, options.password.c_str()) != 0)
@@ -672,8 +721,19 @@ bool writeArchive(const fs::path& archive, const std::vector<AddItem>& add,
         const std::string& c = *options.comment;
         if (c.size() > 0xFFFF)
             return fail("the comment is longer than 65535 bytes");
-        if (zip_set_archive_comment(za, c.empty() ? nullptr : c.data(),
-                                    static_cast<zip_uint16_t>(c.size())) != 0)
+        // libzip takes an archive comment in ASCII or UTF-8 only, and a DOS user writes one in the DOS
+        // code page: libzip is given one of the same length with "?" for every other byte, and the
+        // comment's own bytes take its place at the end of the new archive before it is put in place.
+        std::string ascii = c;
+        for (char& ch : ascii)
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                ch = '?';
+        if (ascii != c) {
+            archiveState->placeholderComment = ascii;
+            archiveState->rawComment = c;
+        }
+        if (zip_set_archive_comment(za, ascii.empty() ? nullptr : ascii.data(),
+                                    static_cast<zip_uint16_t>(ascii.size())) != 0)
             return fail(archiveError(za));
     }
     if (zip_close(za) != 0)

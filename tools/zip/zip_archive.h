@@ -14,28 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/zip/zip_member.h"
+
 struct zip;
 
 namespace ziptool {
 
 namespace fs = std::filesystem;
-
-// One member of an archive.
-struct Member {
-    std::uint64_t index = 0;
-    std::string name;       // UTF-8, "/" between directories, as decoded from the archive
-    std::string rawName;    // the bytes the archive stores (what libzip is asked for by name)
-    bool directory = false; // a directory entry (name given a closing "/" when the archive had none)
-    bool symlink = false;   // made on Unix with the link file type
-    std::uint64_t size = 0;
-    std::uint64_t packedSize = 0;
-    std::uint16_t method = 0; // 0 stored, 8 deflated, ...
-    std::uint16_t flags = 0;  // the general purpose bits
-    std::uint32_t crc = 0;
-    std::time_t modified = 0; // the exact time fields, else the DOS time, else the archive's own time
-    bool encrypted = false;
-    std::uint32_t unixMode = 0; // the Unix mode bits when the member was made on Unix, else 0
-};
 
 enum class ReadStatus {
     Ok,
@@ -79,11 +64,6 @@ private:
     std::uint64_t shift_ = 0; // bytes in front of the archive's own start
 };
 
-// How a name without a UTF-8 mark is decoded: as UTF-8 when it is well-formed UTF-8 and the member was
-// made on Unix, else in the DOS code page. Exposed for tests.
-std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnUnix,
-                             std::string_view codePage);
-
 // Something to put into an archive.
 struct AddItem {
     fs::path host;          // the host file
@@ -96,9 +76,10 @@ struct WriteOptions {
     std::optional<std::string> comment; // replaces the archive comment when set
 };
 
-// Progress of a write: called when libzip starts reading a file and when it is done with it.
+// Progress of a write: called when libzip starts reading a file (stored: it goes in uncompressed, as
+// data that does not shrink does) and when it is done with it.
 struct WriteProgress {
-    std::function<void(const AddItem&)> started;
+    std::function<void(const AddItem&, bool stored)> started;
     std::function<void(const AddItem&, bool ok)> finished;
 };
 

@@ -189,6 +189,7 @@ std::optional<Directory> readDirectory(const ReadAt& read, std::uint64_t fileSiz
         e.size = size32;
         e.localOffset = offset32;
         e.externalAttributes = le32(cd, at + 38);
+        e.centralAt = start + at;
         e.rawName = cd.substr(at + kCentralSize, nameSize);
         e.extra = cd.substr(at + kCentralSize + nameSize, extraSize);
         applyZip64(e, size32, packed32, offset32);

@@ -30,6 +30,7 @@ struct DirectoryEntry {
     std::uint64_t packedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0; // of the local header, as stored (add Directory::shift for the file)
+    std::uint64_t centralAt = 0;   // where this entry's central header stands in the file
     std::uint32_t externalAttributes = 0;
     std::string rawName; // the stored bytes
     std::string extra;   // the central extra fields

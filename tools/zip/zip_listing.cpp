@@ -123,6 +123,10 @@ std::string methodName(std::uint16_t method) {
         return "LZMA";
     case ZIP_CM_XZ:
         return "XZ";
+    case 93:
+        return "Zstd";
+    case 98:
+        return "PPMd";
     default:
         return "Unk:" + std::to_string(method);
     }
