@@ -87,7 +87,15 @@ struct Case {
 };
 
 TEST(Lh5RoundTrip, LibraryAndDebianLhaDecodeEveryShape) {
+    // A 217-byte name makes a header of exactly 256 bytes: a header size with a zero low byte reads as the
+    // end of the archive unless a padding byte follows, and every member after it would be lost.
+    static const std::string kBoundary = std::string(213, 'L') + ".TXT";
+    lha::MemberFields boundary;
+    boundary.method = "-lh5-";
+    boundary.fileName = kBoundary;
+    EXPECT_EQ(lha::encodeLevel2Header(boundary).size(), 257U);
     const std::vector<Case> cases = {
+        {kBoundary.c_str(), "nombre en el limite"},
         {"EMPTY.BIN", ""},
         {"ONE.BIN", "x"},
         {"TWO.BIN", "xy"},

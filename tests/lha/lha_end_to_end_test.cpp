@@ -9,12 +9,14 @@
 #include "tools/lha/lzh_member.h"
 #include "tools/lha/lzh_reader.h"
 #include "tools/lha/sfx/lha_sfx_signature.h"
+#include "vexformat/archive/crc16.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sys/wait.h>
 
 namespace {
 
@@ -522,6 +524,108 @@ TEST_F(LhaEndToEnd, NoMemberIsWrittenOutsideTheTarget) {
             EXPECT_EQ(rel.rfind("prefix/drive_c/CAJA/DESTINO/", 0), 0U) << rel;
         }
     EXPECT_EQ(qbtest::readFile(c / "CAJA" / "DESTINO" / "DENTRO.TXT"), "contenido\r\n");
+}
+
+TEST_F(LhaEndToEnd, ArchivesOfOtherLhaProgramsAndDamagedStartsByEveryReader) {
+    // Each archive is extracted by LHA.EXE through C:\COMMAND.COM and by a self-extracting program made of
+    // it: the same files, the same outcome, the same reason on the console.
+    const auto member = [](const std::string& dir, const std::string& name, const std::string& text,
+                           std::uint8_t os = 'M') {
+        lha::MemberFields f;
+        f.fileName = name;
+        f.directory = dir;
+        f.osType = os;
+        return lha::memberBytes(
+            lha::packMember(std::vector<std::uint8_t>(text.begin(), text.end()), f, true));
+    };
+    const auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts, const std::string& tail) {
+        std::string out;
+        for (const auto& p : parts)
+            out.append(p.begin(), p.end());
+        return out + tail;
+    };
+    // A Unix symbolic link: "-lhd-", the name "link|target" and a Unix mode extended header (0x50) of
+    // 0120777.
+    const auto linkMember = [] {
+        std::vector<std::uint8_t> h = {0, 0, '-', 'l', 'h', 'd', '-'};
+        h.resize(h.size() + 12, 0);              // packed and original size 0, time 0
+        h.insert(h.end(), {0x20, 2, 0, 0, 'U'}); // reserved, level 2, CRC-16 of no data, Unix
+        const auto ext = [&h](std::uint8_t type, const std::string& data) {
+            const std::size_t size = 3 + data.size();
+            h.insert(h.end(), {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8), type});
+            h.insert(h.end(), data.begin(), data.end());
+        };
+        ext(0x00, std::string(2, '\0')); // the header CRC, filled in below
+        ext(0x01, "enlace|../FUERA");
+        ext(0x50, std::string("\xFF\xA1", 2));
+        h.insert(h.end(), {0, 0});
+        h[0] = static_cast<std::uint8_t>(h.size());
+        h[1] = static_cast<std::uint8_t>(h.size() >> 8);
+        const std::uint16_t crc = vex::crc16Update(h.data(), h.size(), 0);
+        h[27] = static_cast<std::uint8_t>(crc);
+        h[28] = static_cast<std::uint8_t>(crc >> 8);
+        return h;
+    };
+    std::string damagedStart =
+        join({member("", "PRIMERO.TXT", "uno"), member("", "SEGUNDO.TXT", "dos")}, std::string(1, '\0'));
+    damagedStart[3] = static_cast<char>(damagedStart[3] ^ 0x01); // "-lh0-" becomes "-mh0-"
+    struct Case {
+        std::string name, archive;
+        int outcome;
+        std::map<std::string, std::string> files;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        // LHa for OS-9 ends its archives with three bytes that hold no header.
+        {"OS9",
+         join({member("", "A.TXT", "hola", '9'), member("", "gpl-2", "gpl", '9')}, "\x1A\x1A\x1A"),
+         0,
+         {{"A.TXT", "hola"}, {"gpl-2", "gpl"}},
+         ""},
+        // A stored root (LHMelt, MacLHA, Tascal) is stripped: the member lands inside the target.
+        {"RAIZ",
+         join({member("\\RAIZ", "A.TXT", "raiz"), member("", "B.TXT", "b")}, std::string(1, '\0')),
+         0,
+         {{"RAIZ/A.TXT", "raiz"}, {"B.TXT", "b"}},
+         ""},
+        // A flipped bit in the first header: liblhasa passes over it; the member is named missing.
+        {"PRIMERO",
+         damagedStart,
+         1,
+         {{"SEGUNDO.TXT", "dos"}},
+         "damaged archive: the header at its start cannot be read"},
+        // A link is not made, and the run says so and fails.
+        {"ENLACE",
+         join({linkMember(), member("", "C.TXT", "c")}, std::string(1, '\0')),
+         1,
+         {{"C.TXT", "c"}},
+         "enlace is a link; links are not extracted"},
+    };
+    for (const Case& cs : cases) {
+        qbtest::writeFile(c / "OTROS" / (cs.name + ".LZH"), cs.archive);
+        const auto x = runDosLine(kLha + " x C:\\OTROS\\" + cs.name + ".LZH C:\\X" + cs.name + "\\");
+        EXPECT_EQ(x.outcome, cs.outcome) << cs.name << "\n" << x.console;
+        EXPECT_NE(x.console.find(cs.text), std::string::npos) << cs.name << "\n" << x.console;
+        EXPECT_EQ(tree(c / ("X" + cs.name)), cs.files) << cs.name;
+
+        const fs::path exe = home.root() / (cs.name + ".exe");
+        const std::vector<std::uint8_t> bytes(cs.archive.begin(), cs.archive.end());
+        std::string why;
+        ASSERT_TRUE(
+            sfx::makeSelfExtracting(qbtest::binDir() / "qb-lha-sfx", lha::kSfxSignature, bytes, exe, &why))
+            << why;
+        const fs::path run = home.root() / ("sfx-" + cs.name);
+        fs::create_directories(run);
+        const fs::path log = home.root() / (cs.name + ".log");
+        const std::string cmd = "cd '" + run.string() + "' && env -i '" + exe.string() + "' </dev/null >'" +
+                                log.string() + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, cs.outcome) << cs.name;
+        EXPECT_NE(qbtest::readFile(log).find(cs.text), std::string::npos) << cs.name << qbtest::readFile(log);
+        EXPECT_EQ(tree(run), cs.files) << cs.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(run / "enlace"))) << cs.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c / ("X" + cs.name) / "enlace"))) << cs.name;
+    }
 }
 
 } // namespace

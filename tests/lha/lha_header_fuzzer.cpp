@@ -8,15 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/lha_header_fuzzer." + std::to_string(::getpid()) + ".lzh";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    // The input lives in an anonymous memory file, reached by its /proc path: no file of any fixed name
+    // is written, so runs side by side never share one.
+    const int fd = ::memfd_create("lha_header_fuzzer", 0);
+    if (fd < 0)
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) {
+        ::close(fd);
+        return 0;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     std::string why;
     // The commands' view: every stored name decoded (code page 850, or UTF-8 for Unix entries).
     if (const auto contents = lha::readContents(path, "", why))
@@ -24,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (m.realPath.size() > size * 4 + 16)
                 std::abort();
     std::unique_ptr<lha::LzhReader> reader = lha::LzhReader::open(path, &why);
-    if (!reader)
+    if (!reader) {
+        ::close(fd);
         return 0;
+    }
     std::size_t members = 0;
     while (std::optional<lha::MemberInfo> m = reader->next()) {
         if (m->copyable && m->offset + m->length > size)
@@ -39,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (++members > 10000)
             break;
     }
+    reader.reset();
+    ::close(fd);
     return 0;
 }

@@ -291,4 +291,118 @@ TEST(RarArchive, AMethodTheReaderDoesNotKnowIsSaidSoNotCalledDamage) {
     EXPECT_EQ(c.bytes["bien.txt"], "bien");
 }
 
+// The data and damage of every member by position (members may share a name).
+struct ByIndex : rartool::MemberVisitor {
+    std::vector<std::string> bytes, damage;
+    explicit ByIndex(std::size_t n) : bytes(n), damage(n) {}
+    bool wants(std::size_t) override { return true; }
+    bool begin(std::size_t i) override {
+        at = i;
+        return true;
+    }
+    bool data(std::string_view chunk) override {
+        bytes[at] += std::string(chunk);
+        return true;
+    }
+    void end(std::size_t i, const std::string& d) override { damage[i] = d; }
+    std::size_t at = 0;
+};
+
+TEST(RarArchive, Rar4NamesFromOtherSystemsKeepTheirLetters) {
+    // A Unicode name (flag 0x0200) is read as such in any locale; a plain name is in the DOS code page only
+    // when a DOS, OS/2 or Windows program stored it: a Unix program's name is its own UTF-8.
+    qbtest::TempHome home;
+    using M = rartest::Rar4Builder::Member;
+    struct Case {
+        M member;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {{"???.txt", "a", false, "テスト.txt", 2}, "テスト.txt"},
+        {{"Nandu.txt", "b", false, "Ñandú.txt", 0}, "Ñandú.txt"},
+        {{"テスト2.txt", "c", false, "", 3}, "テスト2.txt"},
+        {{"A\xA5O3.TXT", "d", false, "", 3}, "AÑO3.TXT"}, // not UTF-8: the code page after all
+        {{"A\xA5O4.TXT", "e", false, "", 0}, "AÑO4.TXT"},
+    };
+    rartest::Rar4Builder b;
+    for (const Case& c : cases)
+        b.member(c.member);
+    const fs::path p = home.root() / "nombres.rar";
+    qbtest::writeFile(p, b.bytes());
+    std::string why;
+    auto a = rartool::openArchive(p, "850", why);
+    ASSERT_TRUE(a) << why;
+    EXPECT_EQ(a->damage, "");
+    ASSERT_EQ(a->members.size(), cases.size());
+    ByIndex r(cases.size());
+    rartool::walkData(*a, r);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(a->members[i].path, cases[i].name);
+        EXPECT_EQ(r.bytes[i], cases[i].member.data) << cases[i].name;
+        EXPECT_EQ(r.damage[i], "") << cases[i].name;
+    }
+}
+
+TEST(RarArchive, Rar2VolumeSetsReadFromTheirFirstVolume) {
+    // RAR 2.x marks no volume as the first: set.rar, set.r00 with one member split across them.
+    qbtest::TempHome home;
+    using M = rartest::Rar4Builder::Member;
+    const std::string whole = "la primera mitad|y la segunda mitad";
+    const std::string one = whole.substr(0, 16), two = whole.substr(16);
+    const auto crcOf = [](const std::string& d) {
+        return static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(d.data()), static_cast<uInt>(d.size())));
+    };
+    const auto volumes = [&](int version, int firstFlag) {
+        const fs::path dir = home.root() / ("v" + std::to_string(version));
+        fs::create_directories(dir);
+        M entera{"ENTERA.TXT", "completa", false, "", 0, 0, version};
+        M part1{"PARTIDA.TXT", one, false, "", 0, 0x0002, version, whole.size(), crcOf(one), true};
+        M part2{"PARTIDA.TXT", two, false, "", 0, 0x0001, version, whole.size(), crcOf(whole), true};
+        qbtest::writeFile(
+            dir / "set.rar",
+            rartest::Rar4Builder().mainFlags(0x0001 | firstFlag).member(entera).member(part1).bytes());
+        qbtest::writeFile(dir / "set.r00", rartest::Rar4Builder().mainFlags(0x0001).member(part2).bytes());
+        return dir;
+    };
+    const fs::path rar2 = volumes(20, 0);
+    std::string why;
+    auto a = rartool::openArchive(rar2 / "set.rar", "850", why);
+    ASSERT_TRUE(a) << why;
+    EXPECT_EQ(a->volumes.size(), 2u);
+    ASSERT_EQ(a->members.size(), 2u);
+    ByIndex r(2);
+    rartool::walkData(*a, r);
+    EXPECT_EQ(r.bytes[0], "completa");
+    EXPECT_EQ(r.bytes[1], whole);
+    EXPECT_EQ(r.damage, (std::vector<std::string>{"", ""}));
+    EXPECT_FALSE(rartool::openArchive(rar2 / "set.r00", "850", why));
+    EXPECT_EQ(why, "is not the first volume of its set; name the first volume");
+    // From RAR 2.9 on, an unmarked volume is a later one; the marked one is the first.
+    EXPECT_FALSE(rartool::openArchive(volumes(29, 0) / "set.rar", "850", why));
+    EXPECT_TRUE(rartool::openArchive(volumes(36, 0x0100) / "set.rar", "850", why)) << why;
+}
+
+TEST(RarArchive, CutArchivesAndRepeatedNames) {
+    qbtest::TempHome home;
+    const fs::path p = home.root() / "caso.rar";
+    // Cut inside the first headers: libarchive sees an empty archive, the header walk the cut.
+    const std::string whole = qbtest::readFile(kFixtures / "normal.rar");
+    for (std::size_t cut : {20u, 60u}) {
+        qbtest::writeFile(p, whole.substr(0, cut));
+        std::string why;
+        auto a = rartool::openArchive(p, "850", why);
+        EXPECT_TRUE(!a || !a->damage.empty()) << cut;
+    }
+    // Two members of one name are two sound members.
+    qbtest::writeFile(p, rartest::Rar5Builder().file("mismo.txt", "uno").file("mismo.txt", "dos").bytes());
+    std::string why;
+    auto a = rartool::openArchive(p, "850", why);
+    ASSERT_TRUE(a) << why;
+    ByIndex r(a->members.size());
+    rartool::walkData(*a, r);
+    EXPECT_EQ(r.bytes, (std::vector<std::string>{"uno", "dos"}));
+    EXPECT_EQ(r.damage, (std::vector<std::string>{"", ""}));
+}
+
 } // namespace

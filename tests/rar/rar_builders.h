@@ -92,24 +92,62 @@ private:
     std::vector<Member> members_;
 };
 
-// RAR 4: marker, main header, one stored file block per member (made on MS-DOS, archive attribute, a fixed
-// DOS time), end block. Each header's CRC is the low 16 bits of the CRC-32 of the header after that field.
+// RAR 4: marker, main header, one stored file block per member (made on MS-DOS unless told, archive
+// attribute, a fixed DOS time), end block. Each header's CRC is the low 16 bits of the CRC-32 of the header
+// after that field. A member may carry a Unicode name (flag 0x0200: the plain name, a zero byte, then the
+// name in RAR's packed UTF-16 form) and the split flags of a volume set.
 class Rar4Builder {
 public:
+    struct Member {
+        std::string name; // the plain name's bytes
+        std::string data;
+        bool encrypted = false;
+        std::string unicodeName; // UTF-8 (Basic Multilingual Plane only); empty: none stored
+        int hostOs = 0;          // 0 MS-DOS, 2 Windows, 3 Unix
+        int fileFlags = 0;       // 0x0001 continued from the volume before, 0x0002 goes on in the next
+        int version = 20;        // the RAR version needed to extract (2.0 unless told)
+        std::uint64_t size = ~std::uint64_t{0}; // the whole member's size when it is split; else data's
+        std::uint32_t crc = 0;                  // with split members: the CRC this part's header holds
+        bool crcGiven = false;
+    };
     Rar4Builder& file(const std::string& rawName, const std::string& data, bool encrypted = false) {
-        members_.push_back({rawName, data, encrypted});
+        Member m;
+        m.name = rawName;
+        m.data = data;
+        m.encrypted = encrypted;
+        members_.push_back(m);
+        return *this;
+    }
+    Rar4Builder& member(const Member& m) {
+        members_.push_back(m);
+        return *this;
+    }
+    // Main header flags: 0x0001 a volume of a set, 0x0100 its first volume (RAR 3 and later only).
+    Rar4Builder& mainFlags(int flags) {
+        mainFlags_ = flags;
         return *this;
     }
     std::string bytes() const {
         std::string out("Rar!\x1A\x07\x00", 7);
-        block(out, 0x73, 0x0000, std::string(6, '\0'));
+        block(out, 0x73, mainFlags_, std::string(6, '\0'));
         for (const Member& m : members_) {
-            const auto crc = static_cast<std::uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size())));
-            std::string h = le(m.data.size(), 4) + le(m.data.size(), 4) + std::string(1, '\0') + le(crc, 4) +
-                            le(0x1C8B4800, 4) /* 11-04-1994 09:00 */ + std::string(1, '\x14') + "\x30" +
-                            le(m.name.size(), 2) + le(0x20, 4) + m.name;
-            block(out, 0x74, 0x8000 | (m.encrypted ? 0x0004 : 0), h);
+            const auto crc =
+                m.crcGiven
+                    ? m.crc
+                    : static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()),
+                                                       static_cast<uInt>(m.data.size())));
+            std::string name = m.name;
+            int flags = 0x8000 | (m.encrypted ? 0x0004 : 0) | m.fileFlags;
+            if (!m.unicodeName.empty()) {
+                name += std::string(1, '\0') + packedUnicode(m.unicodeName);
+                flags |= 0x0200;
+            }
+            const std::uint64_t size = m.size == ~std::uint64_t{0} ? m.data.size() : m.size;
+            std::string h = le(m.data.size(), 4) + le(size, 4) + std::string(1, static_cast<char>(m.hostOs)) +
+                            le(crc, 4) + le(0x1C8B4800, 4) /* 11-04-1994 09:00 */ +
+                            std::string(1, static_cast<char>(m.version)) + "\x30" + le(name.size(), 2) +
+                            le(0x20, 4) + name;
+            block(out, 0x74, flags, h);
             out += m.data;
         }
         block(out, 0x7B, 0x4000, {});
@@ -117,10 +155,35 @@ public:
     }
 
 private:
-    struct Member {
-        std::string name, data;
-        bool encrypted;
-    };
+    // RAR's packed Unicode name: a high byte, then groups of four characters, each group led by a byte of
+    // four 2-bit codes (top bits first); code 2 writes a character as two bytes, low byte first.
+    static std::string packedUnicode(const std::string& utf8) {
+        std::vector<std::uint16_t> units;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            std::uint32_t cp = c;
+            std::size_t n = 1;
+            if (c >= 0xE0) {
+                cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
+                     (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
+                n = 3;
+            } else if (c >= 0xC0) {
+                cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+                n = 2;
+            }
+            units.push_back(static_cast<std::uint16_t>(cp));
+            i += n;
+        }
+        std::string out(1, '\0');
+        for (std::size_t i = 0; i < units.size(); i += 4) {
+            out.push_back(static_cast<char>(0xAA));
+            for (std::size_t k = i; k < i + 4 && k < units.size(); ++k) {
+                out.push_back(static_cast<char>(units[k] & 0xFF));
+                out.push_back(static_cast<char>(units[k] >> 8));
+            }
+        }
+        return out;
+    }
     static std::string le(std::uint64_t v, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
@@ -134,6 +197,7 @@ private:
         out += le(crc & 0xFFFF, 2) + h;
     }
     std::vector<Member> members_;
+    int mainFlags_ = 0;
 };
 
 } // namespace rartest

@@ -281,6 +281,15 @@ TEST_F(RarEndToEnd, TestReadsEverythingAndNamesEveryDamagedMember) {
     EXPECT_EQ(cut.outcome, 1);
     EXPECT_EQ(qbtest::readFile(dest / "LEEME.TXT"), content("LEEME.TXT"));
     EXPECT_FALSE(fs::exists(dest / "TABLA.DAT"));
+    // Cut inside its first headers, an archive holds nothing to read, and that is no success.
+    for (std::size_t at : {20u, 60u}) {
+        qbtest::writeFile(docs / "corto.rar", whole.substr(0, at));
+        for (const char* verb : {" t ", " l "}) {
+            const auto job = runDosLine(kRar + verb + "C:\\DOCS\\corto.rar");
+            EXPECT_EQ(job.outcome, 1) << at << verb << job.console;
+            EXPECT_EQ(job.console.find("All OK"), std::string::npos) << at << verb << job.console;
+        }
+    }
 }
 
 TEST_F(RarEndToEnd, EncryptedArchivesAndLaterVolumesAreRefusedClearlyAndNothingIsWritten) {
@@ -323,19 +332,30 @@ TEST_F(RarEndToEnd, NothingIsWrittenOutsideTheTarget) {
                                                .symlink("enlace", "../FUERA")
                                                .file("atajo/dentro.txt", "4")
                                                .file("bien.txt", "5")
+                                               .file("rojo\x1B[31m/x.txt", "6")
+                                               .file("mal\xFF\xFE/y.txt", "7")
                                                .bytes());
     for (const char* verb : {" x -v -y ", " e -v "}) {
         const auto job = runDosLine(kRar + verb + "C:\\DOCS\\hostil.rar  C:\\DESTINO\\");
         EXPECT_EQ(job.outcome, 1) << verb;
         for (const char* text :
              {"../fuera.txt: path with \"..\" refused", "SUB/../../fuera2.txt: path with \"..\"",
-              "absoluto.txt: absolute path refused", "enlace is a link; links are not extracted"})
+              "enlace is a link; links are not extracted",
+              "the name holds control characters or bytes that are not UTF-8; not extracted"})
             EXPECT_NE(job.console.find(text), std::string::npos) << verb << text << "\n" << job.console;
         if (std::string(verb) == " x -v -y ") {
             EXPECT_NE(job.console.find("atajo is a symbolic link; refused"), std::string::npos)
                 << job.console;
         }
         EXPECT_EQ(qbtest::readFile(dest / "bien.txt"), "5") << verb;
+        // A root is stripped: the member lands inside the target.
+        EXPECT_EQ(qbtest::readFile(std::string(verb) == " e -v " ? dest / "absoluto.txt"
+                                                                 : dest / absolute.relative_path()),
+                  "3")
+            << verb;
+        // Nothing is made under a name with control characters or bytes that are not UTF-8.
+        for (const auto& e : fs::recursive_directory_iterator(dest, fs::directory_options::none))
+            EXPECT_EQ(e.path().filename().string().find_first_of("\x1B\xFF"), std::string::npos) << e.path();
         EXPECT_FALSE(fs::exists(c / "fuera.txt"));
         EXPECT_FALSE(fs::exists(c / "fuera2.txt"));
         EXPECT_FALSE(fs::exists(absolute));

@@ -22,10 +22,15 @@ std::optional<ArchiveContents> readContents(const std::filesystem::path& archive
         } else {
             m.realPath = decodeStoredName(path + info->fileName, info->osType, codePage);
         }
+        // A root (a "\" or "/" first, as LHMelt, MacLHA and Tascal store it) is no part of the name: the
+        // member lands inside the target. Drives and ".." are left for the extraction to refuse.
+        m.realPath.erase(0, m.realPath.find_first_not_of('/'));
         m.info = std::move(*info);
         c.members.push_back(std::move(m));
     }
-    c.damaged = reader->stoppedAtDamage();
+    c.damagedStart = reader->skippedDamagedStart();
+    c.damagedEnd = reader->stoppedAtDamage();
+    c.damaged = c.damagedEnd || c.damagedStart;
     if (!c.members.empty())
         c.start = c.members.front().info.offset;
     if (c.members.empty() && c.damaged) {

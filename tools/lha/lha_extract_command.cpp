@@ -92,10 +92,14 @@ void reportDamage(const OpenArchive& a, const standin::Paths& paths, standin::Co
                   standin::ExitStatus& status) {
     if (!a.contents.damaged)
         return;
+    status.fail();
+    if (a.contents.damagedStart)
+        console.error(paths.shown(a.host) + ": " + kDamagedStartText);
+    if (!a.contents.damagedEnd)
+        return;
     const std::string after =
         a.contents.members.empty() ? std::string("its start") : dosForm(a.contents.members.back().realPath);
     console.error(paths.shown(a.host) + ": damaged archive: no member after " + after + " can be read");
-    status.fail();
 }
 
 } // namespace
@@ -133,7 +137,8 @@ int extractArchive(const Request& r, const standin::Paths& paths, standin::Conso
             continue;
         const std::string shownPath = dosForm(m.realPath);
         if (m.info.isSymlink) {
-            console.line("Skipping " + shownPath + ": symbolic links are not extracted");
+            console.error(shownPath + " is a link; links are not extracted");
+            status.fail();
             continue;
         }
         std::string member = m.realPath;
@@ -180,6 +185,9 @@ int extractArchive(const Request& r, const standin::Paths& paths, standin::Conso
             status.fail();
             continue;
         }
+        // The rename keeps half-written files out of sight; waiting for the disk at every member would
+        // cost more than the extraction itself.
+        out->setDurable(false);
         console.part("Extracting " + shownPath + " ...");
         std::string writeWhy;
         const DataResult result = a->reader->readData([&](std::span<const std::uint8_t> piece) {

@@ -91,11 +91,13 @@ int listArchive(const Request& r, const standin::Paths& paths, standin::Console&
                      .put(L::kDate, newest ? standin::dateDdMmYy(newest) : "")
                      .put(L::kTime, newest ? standin::timeHhMmSs(newest) : "")
                      .text());
-    if (contents->damaged) {
+    if (contents->damagedStart)
+        console.error(paths.shown(*archive) + ": " + kDamagedStartText);
+    if (contents->damagedEnd)
         console.error(paths.shown(*archive) +
                       ": damaged archive: the header after the last member listed cannot be read");
+    if (contents->damaged)
         return standin::kExitFailure;
-    }
     return standin::kExitOk;
 }
 

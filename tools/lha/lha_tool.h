@@ -61,13 +61,19 @@ struct Member {
 struct ArchiveContents {
     std::vector<Member> members;
     bool damaged = false;
-    std::uint64_t start = 0; // where the archive begins (past a self-extractor's program)
+    bool damagedStart = false; // the header at the archive's start is damaged (damaged is then set too)
+    bool damagedEnd = false;   // the walk stopped at a header it could not read (damaged is then set too)
+    std::uint64_t start = 0;   // where the archive begins (past a self-extractor's program)
 };
 std::optional<ArchiveContents> readContents(const std::filesystem::path& archive, const std::string& codePage,
                                             std::string& why, std::uint64_t start = 0);
 
 // The shown names (12-character column) of the members.
 std::vector<std::string> memberPaths(const ArchiveContents& contents);
+
+// Said when the first header of an archive cannot be read but later members can.
+inline constexpr const char* kDamagedStartText =
+    "damaged archive: the header at its start cannot be read; the member it holds is missing";
 
 int listArchive(const Request& r, const standin::Paths& paths, standin::Console& console);
 int extractArchive(const Request& r, const standin::Paths& paths, standin::Console& console);

@@ -17,6 +17,14 @@ namespace lha {
 namespace {
 
 constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+// A level-0 header with a one-byte name and no data: no member takes fewer bytes.
+constexpr std::size_t kSmallestHeader = 25;
+
+// A program image (DOS or ELF) ahead of the archive: a self-extracting file.
+bool isProgram(const std::vector<std::uint8_t>& b) {
+    return (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z') ||
+           (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F');
+}
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -203,12 +211,14 @@ std::optional<MemberInfo> LzhReader::next() {
     m.current = lha_reader_next_file(m.reader);
     if (!m.current) {
         // A clean archive ends with a zero byte (or simply at the end of the file) where the next header
-        // would start; anything else there is a header liblhasa could not read.
+        // would start. A few bytes too short to hold any header, and not the start of one, are what some
+        // programs leave after the last member (LHa for OS-9 pads with three). Anything else there is a
+        // header liblhasa could not read.
         bool clean = false;
         if (members_ > 0 && m.expectedOffset != kUnknown && m.expectedOffset <= m.fileSize) {
-            clean = m.expectedOffset == m.fileSize;
-            if (!clean && std::fseek(m.probe, static_cast<long>(m.expectedOffset), SEEK_SET) == 0)
-                clean = std::fgetc(m.probe) == 0;
+            const std::vector<std::uint8_t> rest = m.bytesAt(m.expectedOffset, kSmallestHeader);
+            clean = rest.empty() || rest[0] == 0 ||
+                    (rest.size() < kSmallestHeader && !(rest.size() > 2 && rest[2] == '-'));
         }
         damaged_ = !clean;
         return std::nullopt;
@@ -232,9 +242,11 @@ std::optional<MemberInfo> LzhReader::next() {
     info.methodKnown = info.method == LHA_COMPRESS_TYPE_DIR || lha_decoder_for_name(method.data()) != nullptr;
 
     std::optional<std::uint64_t> at;
-    if (m.first)
+    if (m.first) {
         at = m.findFirstHeader(h);
-    else if (m.expectedOffset != kUnknown && m.extentAt(m.expectedOffset, h))
+        if (at && *at > m.start && !isProgram(m.bytesAt(m.start, 4)))
+            skippedStart_ = true;
+    } else if (m.expectedOffset != kUnknown && m.extentAt(m.expectedOffset, h))
         at = m.expectedOffset;
     m.first = false;
     const std::optional<std::uint64_t> extent = at ? m.extentAt(*at, h) : std::nullopt;

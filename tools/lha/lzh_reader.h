@@ -53,6 +53,9 @@ public:
     // True when the walk stopped at a damaged header instead of the end of the archive (or when the file
     // held no archive at all).
     bool stoppedAtDamage() const { return damaged_; }
+    // True when the first member liblhasa returned does not stand where the archive begins, and what stands
+    // there is not a program (a self-extractor's): liblhasa passed over a damaged header, and its member.
+    bool skippedDamagedStart() const { return skippedStart_; }
     bool sawAnyMember() const { return members_ > 0; }
 
     // Decodes the current member's data in pieces, calling sink for each (a false return stops the
@@ -64,6 +67,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool damaged_ = false;
+    bool skippedStart_ = false;
     std::size_t members_ = 0;
 };
 

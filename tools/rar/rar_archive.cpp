@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <clocale>
+#include <locale.h>
 #include <memory>
 #include <set>
 
@@ -20,6 +22,37 @@ struct ArchiveCloser {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveCloser>;
+
+// libarchive converts the names it reads (RAR 4's Unicode names among them) to the thread's locale: in the
+// C locale a name outside ASCII is lost. While one lives, the calling thread reads with a UTF-8 locale.
+class Utf8Names {
+public:
+    Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_)
+            previous_ = uselocale(utf8_);
+    }
+    ~Utf8Names() {
+        if (utf8_) {
+            uselocale(previous_);
+            freelocale(utf8_);
+        }
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+// RAR 4 names stored without a Unicode form: DOS, OS/2 and Windows programs wrote them in the DOS code page;
+// elsewhere (Unix above all) they are the system's own bytes, UTF-8 when they read as UTF-8.
+std::string plainRar4Name(const HeaderMember& h, std::string_view codePage, const std::string& given) {
+    const bool dosFamily = h.hostOs >= 0 && h.hostOs <= 2;
+    if (!dosFamily && standin::isUtf8(h.name))
+        return h.name;
+    return standin::decodeName(h.name, codePage).value_or(given);
+}
 
 // A libarchive reader over the volumes, or nothing with why.
 ArchivePtr openReader(const std::vector<fs::path>& volumes, std::string& why) {
@@ -59,6 +92,7 @@ std::string entryPath(struct archive_entry* e) {
 const std::string kNotSupported = "not readable on this system (";
 
 std::optional<Archive> openArchive(const fs::path& host, std::string_view codePage, std::string& why) {
+    const Utf8Names utf8;
     Archive ar;
     ar.scan = scanHeaders(host);
     if (ar.scan.format == 0) {
@@ -114,19 +148,21 @@ std::optional<Archive> openArchive(const fs::path& host, std::string_view codePa
             // A RAR 4 name without a Unicode form is in the DOS code page of the program that stored it;
             // it is decoded here rather than by libarchive, whose conversion depends on the locale.
             if (ar.scan.format == 4 && !h.unicodeName) {
-                std::string name = standin::decodeName(h.name, codePage).value_or(m.path);
+                std::string name = plainRar4Name(h, codePage, m.path);
                 std::replace(name.begin(), name.end(), '\\', '/');
                 m.path = name;
             }
         }
-    } else if (ar.damage.empty() && !ar.scan.damage.empty()) {
-        // libarchive went on where the header walk had to stop: the walk's reason is the one to give.
-        ar.damage = ar.scan.damage;
     }
+    // The header walk stopped where libarchive saw a clean end (an archive cut inside its first headers
+    // reads as empty to libarchive) or went on: the walk's reason is the one to give.
+    if (ar.damage.empty() && !ar.scan.damage.empty())
+        ar.damage = ar.scan.damage;
     return ar;
 }
 
 void walkData(const Archive& archive, MemberVisitor& visitor) {
+    const Utf8Names utf8;
     std::set<std::size_t> finished; // members whose walk ended (read, skipped or damaged)
     std::size_t resumeAt = 0;
     for (;;) {

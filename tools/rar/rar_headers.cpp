@@ -212,6 +212,7 @@ void scan5(std::ifstream& in, std::uint64_t pos, std::uint64_t size, HeaderScan&
 }
 
 void scan4(std::ifstream& in, std::uint64_t pos, std::uint64_t size, HeaderScan& s) {
+    bool unmarkedVolume = false;
     while (pos < size) {
         if (size - pos < 7) {
             // Old archives may end without an end block.
@@ -239,8 +240,10 @@ void scan4(std::ifstream& in, std::uint64_t pos, std::uint64_t size, HeaderScan&
             s.volume = flags & 0x0001;
             s.solid = flags & 0x0008;
             s.headersEncrypted = flags & 0x0080;
-            // Archives made before the first-volume flag existed have it clear on every volume.
+            // RAR 3 and later mark the first volume; RAR 2.x sets the flag on none of its volumes, so there
+            // the first file block decides (below).
             s.firstVolume = !s.volume || (flags & 0x0100);
+            unmarkedVolume = s.volume && !(flags & 0x0100);
             if (s.headersEncrypted)
                 return;
         } else if (type == 0x74) {
@@ -270,7 +273,12 @@ void scan4(std::ifstream& in, std::uint64_t pos, std::uint64_t size, HeaderScan&
             m.directory = (flags & 0x00E0) == 0x00E0;
             m.method = method >= 0x30 && method <= 0x35 ? method - 0x30 : 0;
             m.continued = flags & 0x0001;
+            m.hostOs = hostOs;
             dataSize = m.packed;
+            // A volume without the first-volume mark is the first one when it was written before the mark
+            // existed (a member version below 2.9) and its first member does not go on from a volume before.
+            if (unmarkedVolume && s.members.empty())
+                s.firstVolume = !m.continued && version < 29;
             if (m.continued && !s.members.empty() && s.members.back().name == m.name)
                 s.members.back().packed += m.packed;
             else

@@ -22,8 +22,9 @@ struct HeaderMember {
     bool directory = false;
     bool continued = false; // the data began in an earlier volume
     bool unicodeName =
-        true;       // RAR 4: false when the name is only in the code page of the program that stored it
-    int method = 0; // 0 (stored) to 5 (best)
+        true;        // RAR 4: false when the name is only in the code page of the program that stored it
+    int method = 0;  // 0 (stored) to 5 (best)
+    int hostOs = -1; // the system the member was stored on (RAR 4: 0 DOS, 1 OS/2, 2 Windows, 3 Unix, ...)
 };
 
 struct HeaderScan {

@@ -42,6 +42,18 @@ standin::ParseSpec rarSpec(bool slashSwitches) {
     return spec;
 }
 
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F, two bytes in UTF-8).
+bool hasControlCharacter(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto u = static_cast<unsigned char>(name[i]);
+        if (u < 0x20 || u == 0x7F)
+            return true;
+        if (u == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 std::string dosStyle(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
@@ -179,7 +191,15 @@ public:
         const Member& m = archive_.members[index];
         shown_ = dosStyle(m.path);
         std::string why;
-        auto comps = standin::safeComponents(m.path, why);
+        // A name with control characters or bytes that are not UTF-8 comes from a damaged or forged
+        // header (RAR 5 stores UTF-8; RAR 4 names are decoded to it): nothing is made under it.
+        if (!standin::isUtf8(m.path) || hasControlCharacter(m.path)) {
+            fail(shown_ + ": the name holds control characters or bytes that are not UTF-8; not extracted");
+            return false;
+        }
+        // A root is no part of the name: the member lands inside the target.
+        const std::string path = m.path.substr(std::min(m.path.find_first_not_of("/\\"), m.path.size()));
+        auto comps = standin::safeComponents(path, why);
         if (!comps) {
             fail(why + "; not extracted");
             return false;
