@@ -17,7 +17,7 @@ packages=(
     clang libclang-rt-14-dev
     desktop-file-utils appstream
     file                     # the Debian package step (cpack)
-    hyperfine bsdextrautils  # the benchmark scripts (hyperfine, column)
+    hyperfine bsdextrautils time  # the benchmark scripts (hyperfine, column, /usr/bin/time)
 )
 
 missing=()
