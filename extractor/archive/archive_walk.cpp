@@ -33,11 +33,46 @@ void writeSkipped(ExtractorState& s, std::uint64_t count) {
     writeLine(s, " bytes.");
 }
 
+std::uint64_t fileSize(ExtractorState& s, DosHandle handle) {
+    const std::uint64_t here = positionOf(s, handle);
+    std::uint64_t end = 0;
+    s.dos.seek(handle, 0, SeekFrom::End, end);
+    seekTo(s, handle, here);
+    return end;
+}
+
+// The members lost between the damaged header at damaged and the place found (the next valid header or
+// the end of the file); the handle's position is kept.
+std::uint32_t lostBetween(ExtractorState& s, DosHandle handle, std::uint64_t damaged, std::uint64_t found) {
+    const std::uint64_t here = positionOf(s, handle);
+    const std::uint32_t lost = membersInDamagedStretch(damaged, found, [&](std::uint64_t at) {
+        EntryHeaderBytes bytes;
+        resetHeaderBuffer(bytes);
+        std::uint32_t got = 0;
+        if (at < found) {
+            seekTo(s, handle, at);
+            s.dos.read(handle, bytes.data(), kEntryHeaderSize, got);
+        }
+        return parseEntryHeader(bytes);
+    });
+    seekTo(s, handle, here);
+    return lost;
+}
+
 // Byte-wise search for the next valid header behind a damaged one. True with the header in w.header.
 bool resyncEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
     if (!s.quiet)
         writeLine(s, kBadHeader);
     const std::uint64_t start = w.scanBase;
+    // In the second pass, members that lay in the stretch passed over are counted: a lost member makes
+    // the run a failure, and the members behind it keep their records.
+    const auto countLost = [&](std::uint64_t found) {
+        if (s.quiet)
+            return;
+        w.lostEntries = lostBetween(s, handle, start - 1, found);
+        if (w.lostEntries > 0)
+            raiseExitCode(s, kExitCrc);
+    };
     seekTo(s, handle, start);
     for (;;) {
         std::uint8_t byte = 0;
@@ -47,8 +82,10 @@ bool resyncEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
             reportDosError(s, code);
             return false;
         }
-        if (got == 0)
+        if (got == 0) {
+            countLost(fileSize(s, handle));
             return false;
+        }
         if (byte != kEntryMarker)
             continue;
         w.scanBase = positionOf(s, handle);
@@ -67,15 +104,8 @@ bool resyncEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
     }
     if (!s.quiet)
         writeSkipped(s, w.scanBase - start);
+    countLost(w.scanBase - 1);
     return true;
-}
-
-std::uint64_t fileSize(ExtractorState& s, DosHandle handle) {
-    const std::uint64_t here = positionOf(s, handle);
-    std::uint64_t end = 0;
-    s.dos.seek(handle, 0, SeekFrom::End, end);
-    seekTo(s, handle, here);
-    return end;
 }
 
 // Search behind a damaged extended-record header. A candidate behind a 0xFE byte is taken when it could
@@ -126,6 +156,7 @@ bool resyncExtRecord(ExtractorState& s, ArchiveWalk& w, ExtRecordHeader& record)
 
 bool readEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle) {
     w.scanBase = positionOf(s, handle) + 1;
+    w.lostEntries = 0;
     EntryHeaderBytes bytes;
     resetHeaderBuffer(bytes);
     std::uint32_t got = 0;
@@ -156,6 +187,17 @@ void startMember(ArchiveWalk& w) {
     w.entryPathTooLong = false;
     w.longName.clear();
     w.longNameTooLong = false;
+}
+
+void passOverLostEntries(ExtractorState& s, ArchiveWalk& w) {
+    for (; w.lostEntries > 0; --w.lostEntries) {
+        while (w.recordPending && w.pendingRecord.entry == w.entryCounter) {
+            std::uint64_t pos = 0;
+            s.dos.seek(s.handleA, w.pendingRecord.length, SeekFrom::Current, pos);
+            readExtRecord(s, w);
+        }
+        ++w.entryCounter;
+    }
 }
 
 void readExtRecord(ExtractorState& s, ArchiveWalk& w) {

@@ -30,6 +30,8 @@ struct ArchiveWalk {
     // Entries counted so far. Wider than the records' 16-bit entry numbers, so that no count of members
     // can reach a value that stands for something else: members past 65,535 simply have no records.
     std::uint32_t entryCounter = 0;
+    // Members lost in the damaged stretch the last header search passed over (second pass only).
+    std::uint32_t lostEntries = 0;
     bool recordPending = false;    // pendingRecord holds a record not applied yet
     ExtRecordHeader pendingRecord; // the extended record read last (valid while recordPending)
 };
@@ -39,12 +41,18 @@ void startMember(ArchiveWalk& w);
 
 // Reads the next member header at the handle's position into w.header. True for a member, false at the
 // end (end marker, end of file or read error). After a damaged header it searches byte by byte for the
-// next valid one ("Warning!  Encountered bad archive header!" and "Skipped N bytes." unless quiet).
+// next valid one ("Warning!  Encountered bad archive header!" and "Skipped N bytes." unless quiet); in
+// the second pass, members lost in the stretch passed over go into w.lostEntries and raise the exit code
+// to 1.
 bool readEntryHeader(ExtractorState& s, ArchiveWalk& w, DosHandle handle);
 
 // The first pass, handle A positioned at archiveStart: walks the headers silently to the end marker,
 // then reads the first extended record and applies the archive's own records (entry 0).
 void prescanArchive(ExtractorState& s, ArchiveWalk& w);
+
+// Counts w.lostEntries members as walked without applying their records (they lay in a damaged stretch):
+// the records of the members behind them stay their own.
+void passOverLostEntries(ExtractorState& s, ArchiveWalk& w);
 
 // Reads the next record header through handle A that the extractor uses (comment, stored path, long
 // name) into w.pendingRecord, passing over records of other kinds; w.recordPending is false when there is

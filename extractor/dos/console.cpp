@@ -1,5 +1,7 @@
 #include "extractor/dos/console.h"
 
+#include "extractor/dos/console_charset.h"
+
 namespace vex {
 
 void writeText(ExtractorState& s, const char* text) {
@@ -119,6 +121,10 @@ std::string forTerminal(const std::string& text, bool keepLineBreaks) {
 
 std::string nameForTerminal(const std::string& text) {
     return forTerminal(text, false);
+}
+
+std::string shownName(const ExtractorState& s, const std::string& text) {
+    return s.dosWorld ? utf8ToCp850(nameForTerminal(text)) : nameForTerminal(text);
 }
 
 std::string commentForTerminal(const std::string& text) {

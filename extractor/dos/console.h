@@ -40,6 +40,9 @@ DosHandle openRead(ExtractorState& s, const std::string& path);
 // CR, LF and tab. So no escape sequence from an archive reaches the terminal.
 std::string nameForTerminal(const std::string& text);
 std::string commentForTerminal(const std::string& text);
+// A name or path as the console shows it: nameForTerminal, and inside the DOS world in its code page
+// (host names are UTF-8, the DOS console shows code page 850).
+std::string shownName(const ExtractorState& s, const std::string& text);
 
 // Raises exitCode to value when it is below it.
 void raiseExitCode(ExtractorState& s, std::uint8_t value);

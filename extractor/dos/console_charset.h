@@ -16,4 +16,9 @@ std::string cp437ToUtf8(unsigned char c);
 std::string toTerminalText(std::string& carry, const char* data, std::size_t count);
 std::string finishTerminalText(std::string& carry);
 
+// Text for the DOS world's console, which shows code page 850: every UTF-8 character becomes its code
+// page 850 byte, or "?" where the code page has none; bytes that are no UTF-8 pass as they are (they are
+// DOS bytes already).
+std::string utf8ToCp850(const std::string& text);
+
 } // namespace vex

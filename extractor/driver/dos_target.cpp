@@ -240,7 +240,7 @@ bool resolveDosTarget(ExtractorState& s) {
         host.pop_back();
     for (const std::string& c : components) {
         if (!isDosName(c)) {
-            reportOpenFailure(s, kDosPathNotFound, nameForTerminal(target));
+            reportOpenFailure(s, kDosPathNotFound, shownName(s, target));
             return false;
         }
         host = (host == "/" ? std::string() : host) + "/" + matchComponent(host, c);

@@ -99,6 +99,7 @@ int runExtractor(ExtractorState& s, const std::vector<std::string>& args) {
         seekTo(s, s.handleB, position);
         if (!readEntryHeader(s, w, s.handleB))
             break;
+        passOverLostEntries(s, w);
         startMember(w);
         applyExtRecords(s, w);
         std::uint64_t here = 0;

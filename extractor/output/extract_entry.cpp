@@ -232,7 +232,9 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
 
     for (int i = 0; i < barLen; ++i)
         s.dos.putChar('\b');
-    if (overlong || crc != h.crc) {
+    // A member that ends short of its header's size is damaged even when the CRC agrees (a run of zero
+    // bytes leaves the CRC as it was).
+    if (overlong || written != h.size || crc != h.crc) {
         writeLine(s, "CRC mismatch, file damaged.");
         raiseExitCode(s, kExitCrc);
         return 0;
@@ -256,7 +258,7 @@ void extractEntry(ExtractorState& s, const ArchiveWalk& w) {
     // The real name when the archive carries one; a record too long to be a file name shows the alias.
     const std::string name = w.longName.empty() || w.longNameTooLong ? entryName(h) : w.longName;
     const std::string storedPath = s.usePaths ? w.entryPath : std::string();
-    const std::string shown = nameForTerminal(s.targetDir + storedPath + name);
+    const std::string shown = shownName(s, s.targetDir + storedPath + name);
 
     // A member may only land inside the target directory.
     if (!isSafeMemberName(name) || w.longNameTooLong ||

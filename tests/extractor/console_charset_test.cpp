@@ -40,4 +40,20 @@ TEST(ConsoleCharset, SequenceSplitBetweenChunksIsKept) {
     EXPECT_EQ(out, "a\u00F1o \u2591");
 }
 
+// Inside the DOS world names reach its console in code page 850.
+TEST(ConsoleCharset, HostNamesBecomeCodePage850) {
+    const struct {
+        std::string in;
+        std::string want;
+    } cases[] = {
+        {"C:\\OUT\\a\u00F1o.txt", "C:\\OUT\\a\xA4o.txt"},
+        {"Informe del A\u00D1O \u00BF?", "Informe del A\xA5O \xA8?"},
+        {"caf\u00E9 \u20AC", "caf\x82 ?"}, // no euro sign in code page 850
+        {"A\xA4O.TXT", "A\xA4O.TXT"},      // a DOS name already
+        {"\xF0\x9F\x98\x80.txt", "?.txt"}, // outside the code page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vex::utf8ToCp850(c.in), c.want) << c.in;
+}
+
 } // namespace

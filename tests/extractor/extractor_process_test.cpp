@@ -2,6 +2,7 @@
 #include "vex_archive_builder.h"
 
 #include "temp_home.h"
+#include "vexformat/archive/archive_format.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,66 @@ TEST_F(ExtractorProcess, StrayBytesBeforeAHeaderAreSkipped) {
     EXPECT_EQ(qbtest::readFile(work / "B.TXT"), "b");
 }
 
+// A member whose header is damaged is lost: the run fails, and the members behind it keep their own
+// stored paths (the damaged member is counted, so entry numbers do not slide onto the next member).
+TEST_F(ExtractorProcess, AMemberLostToADamagedHeaderFailsTheRunAndTheOthersKeepTheirRecords) {
+    ArchiveBuilder a;
+    a.stored("A.TXT", "a").stored("B.TXT", "b").stored("C.TXT", "c");
+    a.path(1, "UNO\\").path(2, "DOS\\").path(3, "TRES\\").comment(2, "comentario de B");
+    const std::string sound = a.bytes();
+    constexpr std::size_t kEntry = vex::kEntryHeaderSize + 1; // each member: header and one byte
+    struct Case {
+        const char* what;
+        std::size_t member; // 0-based
+        std::size_t offset; // inside the header
+        char byte;
+    };
+    const Case cases[] = {
+        {"first header, method out of range", 0, vex::kOffMethod, '\x7F'},
+        {"middle header, method out of range", 1, vex::kOffMethod, '\x7F'},
+        {"middle header, marker flipped", 1, vex::kOffMarker, '\x1B'},
+        {"middle header, packed size negative", 1, vex::kOffPackedSize + 3, '\x80'},
+    };
+    const std::vector<std::string> members = {"UNO/A.TXT", "DOS/B.TXT", "TRES/C.TXT"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshWork();
+        std::string damaged = sound;
+        damaged[c.member * kEntry + c.offset] = c.byte;
+        const fs::path sfx = vextest::makeSfx(home.root() / "sfx", damaged);
+        const auto r = vextest::runProcess(sfx, {"/P"}, work, "");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(kBadHeaderLine), std::string::npos) << r.out;
+        std::vector<std::string> expected = members;
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(c.member));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesIn(work), expected) << r.out;
+        // The lost member's comment is not shown for another member.
+        EXPECT_EQ(r.out.find("comentario de B"), std::string::npos) << r.out;
+    }
+}
+
+// The output must reach the header's size: a member that ends short of it is damaged even when its
+// CRC agrees (zero bytes leave a CRC of 0 unchanged), whatever the method.
+TEST_F(ExtractorProcess, AMemberShorterThanItsSizeIsDamagedEvenWithAMatchingCrc) {
+    ArchiveBuilder::Member stored;
+    stored.name = "CEROS.DAT";
+    stored.packed = std::string(100, '\0');
+    stored.expanded = std::string(200, '\0');
+    std::string encoded =
+        ArchiveBuilder().encoded(vex::kMethodWindow, "CEROS.DAT", std::string(200, '\0')).bytes();
+    encoded[vex::kOffSize] = static_cast<char>(44); // 300 bytes claimed; the CRC of zeros stays 0
+    encoded[vex::kOffSize + 1] = 1;
+    for (const std::string& archive : {ArchiveBuilder().member(stored).bytes(), encoded}) {
+        freshWork();
+        const fs::path sfx = vextest::makeSfx(home.root() / "sfx", archive);
+        const auto r = vextest::runProcess(sfx, {}, work, "");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find("CRC mismatch, file damaged.\r\n"), std::string::npos) << r.out;
+        EXPECT_EQ(filesIn(work), std::vector<std::string>{});
+    }
+}
+
 TEST_F(ExtractorProcess, ReadOnlyFileWithOverwriteIsLeftAlone) {
     qbtest::writeFile(work / "A.TXT", "read-only");
     fs::permissions(work / "A.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -334,8 +395,9 @@ TEST_F(ExtractorProcess, DamagedArchivesNeverCrashOrHang) {
     const Case cases[] = {
         {"header with a huge packed size", ArchiveBuilder().member(huge).bytes(), 1, "Expanding HUGE.DAT "},
         {"file cut inside the member data", good.substr(0, 29 + 5), 1, "Expanding A.TXT "},
-        {"file cut inside a header", good.substr(0, 20), 0, kBadHeaderLine},
-        {"only 0x1A bytes", std::string(20000, '\x1A'), 0, kBadHeaderLine},
+        // A header marker with no valid header behind it was a member: lost, so the run fails.
+        {"file cut inside a header", good.substr(0, 20), 1, kBadHeaderLine},
+        {"only 0x1A bytes", std::string(20000, '\x1A'), 1, kBadHeaderLine},
         {"no end marker", ArchiveBuilder().stored("A.TXT", "a").noEndMarker().noTerminator().bytes(), 0,
          expandingLine("A.TXT") + kBadHeaderLine},
         {"comment longer than the file",

@@ -1,4 +1,5 @@
 #include "tools/vex/archive_file.h"
+#include "vexformat/archive/archive_format.h"
 #include "vexformat/archive/crc16.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,34 @@ TEST(VexArchiveFile, DamageIsFoundAndTheWalkResynchronises) {
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_EQ(r.archive.members.size(), c.members) << c.what;
     }
+}
+
+// A member lost to a damaged header takes its records with it; the members behind it keep their own,
+// whether the header's marker or another field was hit, and stray bytes lose nothing.
+TEST(VexArchiveFile, AMemberLostToADamagedHeaderTakesItsRecordsAlong) {
+    Archive a = sample();
+    a.members[2].path = "OTRO\\";
+    a.members[2].hasPath = true;
+    const auto good = vextool::serializeArchive(a);
+    const std::size_t second = 29 + 5; // header of B.TXT
+    for (const std::size_t field : {vex::kOffMarker, vex::kOffMethod}) {
+        auto b = good;
+        b[second + field] = 0x7F;
+        const auto r = vextool::parseArchive(b);
+        EXPECT_FALSE(r.ok()) << field;
+        ASSERT_EQ(r.archive.members.size(), 2u) << field;
+        EXPECT_EQ(r.archive.members[1].name, "EMPTY") << field;
+        EXPECT_EQ(r.archive.members[1].path, "OTRO\\") << field;
+        EXPECT_FALSE(r.archive.members[1].comment) << field;
+        EXPECT_EQ(r.archive.members[1].longName, "") << field;
+        EXPECT_EQ(r.archive.comment, "archive comment") << field;
+    }
+    auto stray = good;
+    stray.insert(stray.begin() + second, 10, 0x55);
+    const auto r = vextool::parseArchive(stray);
+    ASSERT_EQ(r.archive.members.size(), 3u);
+    EXPECT_EQ(r.archive.members[1].path, "SUB\\");
+    EXPECT_EQ(r.archive.members[2].path, "OTRO\\");
 }
 
 TEST(VexArchiveFile, RecordsOutOfOrderOrForMissingEntriesAreDamage) {

@@ -170,6 +170,60 @@ TEST_F(VexEndToEnd, WholeDirectoryWithSubdirectoriesAndExtractWithAndWithoutPath
     EXPECT_EQ(got.at("dos.txt"), numbers().substr(0, 5000));
 }
 
+// What the archiver adds it extracts again: a file named like a DOS device (CON, NUL, LPT1 with any
+// extension) is stored under an alias with its real name beside it, and a name DOS has no device for
+// (LPT4) under its own name; both come back under their real names.
+TEST_F(VexEndToEnd, FilesNamedLikeDevicesComeBackUnderTheirNames) {
+    const std::map<std::string, std::string> devices = {
+        {"LPT4.TXT", "cuarta impresora\r\n"}, {"COM9", "puerto\r\n"},
+        {"con.txt", "consola\r\n"},           {"Nul", "nada\r\n"},
+        {"lpt1.log", "impresora\r\n"},        {"CLOCK$.DAT", "reloj\r\n"},
+    };
+    for (const auto& [name, bytes] : devices)
+        qbtest::writeFile(c / "DEV" / name, bytes);
+    const auto add = runDosLine(kVex + " a C:\\DEV.VEX C:\\DEV\\*.*");
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    const auto r = readArchive(c / "DEV.VEX");
+    ASSERT_TRUE(r.ok());
+    for (const vextool::Member& m : r.archive.members)
+        EXPECT_TRUE(dos::deviceName(m.name).empty()) << m.name;
+    const auto test = runDosLine(kVex + " t C:\\DEV.VEX");
+    EXPECT_EQ(test.outcome, 0) << test.console;
+    const auto extract = runDosLine(kVex + " e C:\\DEV.VEX C:\\BACK\\");
+    ASSERT_EQ(extract.outcome, 0) << extract.console;
+    EXPECT_EQ(tree(c / "BACK"), devices);
+}
+
+// A damaged member is named as the contents listing shows it, by its real name, with the alias of its
+// header beside it.
+TEST_F(VexEndToEnd, ADamagedMemberIsNamedByItsRealName) {
+    qbtest::writeFile(c / "LARGO" / "informe anual 2026.txt", "primer informe largo\r\n");
+    ASSERT_EQ(runDosLine(kVex + " a C:\\LARGO.VEX /m=2 C:\\LARGO\\*.*").outcome, 0);
+    std::string bytes = qbtest::readFile(c / "LARGO.VEX");
+    bytes[29 + 3] ^= 0x20; // a data byte
+    qbtest::writeFile(c / "LARGO.VEX", bytes);
+    const std::string named = "informe anual 2026.txt (INFORM~1.TXT): ";
+    for (const std::string verb : {" t", " p"}) {
+        const auto r = runDosLine(kVex + verb + " C:\\LARGO.VEX > " + kListing);
+        EXPECT_EQ(r.outcome, 1) << verb;
+        EXPECT_NE(r.console.find(named), std::string::npos) << verb << "\n" << r.console;
+    }
+}
+
+// Started inside the DOS world, the self-extractor shows names in the DOS console's code page (850), and
+// the files still get their real host names.
+TEST_F(VexEndToEnd, TheSelfExtractorShowsNamesInTheDosCodePage) {
+    if (!fs::exists(qbtest::binDir() / "vex251-stub"))
+        GTEST_SKIP() << "vex251-stub is not built";
+    qbtest::writeFile(c / "ANO" / "año.txt", "eñe\r\n");
+    ASSERT_EQ(runDosLine(kVex + " a C:\\ANO.VEX /exe C:\\ANO\\*.*").outcome, 0);
+    const auto r = runDosLine("C:\\ANO.EXE C:\\SALIDA\\");
+    ASSERT_EQ(r.outcome, 0) << r.console;
+    EXPECT_NE(r.console.find("Expanding C:\\SALIDA\\a\xA4o.txt "), std::string::npos) << r.console;
+    EXPECT_EQ(r.console.find("a\xC3\xB1o"), std::string::npos) << r.console;
+    EXPECT_EQ(qbtest::readFile(c / "SALIDA" / "año.txt"), "eñe\r\n");
+}
+
 // Adding again replaces the member made from the same host file, also when its name or directory is an
 // alias, and a new long name never takes over an alias that stands for another file.
 TEST_F(VexEndToEnd, UpdatingKeepsEachAliasWithItsOwnHostFile) {

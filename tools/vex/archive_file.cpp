@@ -43,6 +43,10 @@ void writeRecord(std::vector<std::uint8_t>& out, std::uint8_t kind, std::uint16_
 
 ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) {
     ReadResult r;
+    // The member of each entry number (from 1); members lost in a damaged stretch keep their numbers with
+    // no member, so the records of the members behind them stay their own.
+    constexpr std::size_t kLost = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> memberOfEntry;
     std::size_t pos = start;
     bool endMarker = false;
     while (true) {
@@ -61,6 +65,9 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
                     break;
                 }
             }
+            const std::uint32_t lost = vex::membersInDamagedStretch(
+                pos, found, [&](std::uint64_t at) { return headerAt(bytes, static_cast<std::size_t>(at)); });
+            memberOfEntry.insert(memberOfEntry.end(), lost, kLost);
             pos = found;
             continue;
         }
@@ -86,6 +93,7 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
         const std::size_t available = bytes.size() - dataStart;
         const std::size_t take = h.packedSize <= available ? h.packedSize : available;
         m.packed = bytes.subspan(dataStart, take);
+        memberOfEntry.push_back(r.archive.members.size());
         r.archive.members.push_back(std::move(m));
         if (take < h.packedSize) {
             r.damage.push_back({dataStart, "member " + r.archive.members.back().name + " is cut short"});
@@ -124,14 +132,18 @@ ReadResult parseArchive(std::span<const std::uint8_t> bytes, std::size_t start) 
             r.damage.push_back({pos, "an extended record is cut short"});
             break;
         }
-        if (rh.entry < lastEntry || rh.entry > r.archive.members.size()) {
+        if (rh.entry < lastEntry || rh.entry > memberOfEntry.size()) {
             r.damage.push_back(
                 {pos, "extended record for entry " + std::to_string(rh.entry) + " is out of place"});
             break;
         }
         lastEntry = rh.entry;
         const std::uint8_t* data = bytes.data() + pos + vex::kExtRecordHeaderSize;
-        Member* m = rh.entry == 0 ? nullptr : &r.archive.members[rh.entry - 1];
+        if (rh.entry != 0 && memberOfEntry[rh.entry - 1] == kLost) {
+            pos += vex::kExtRecordHeaderSize + rh.length; // a record of a lost member goes with it
+            continue;
+        }
+        Member* m = rh.entry == 0 ? nullptr : &r.archive.members[memberOfEntry[rh.entry - 1]];
         if (rh.kind == vex::kExtComment) {
             (m ? m->comment : r.archive.comment) = text(data, rh.length);
         } else if (rh.kind == vex::kExtPath && m) {

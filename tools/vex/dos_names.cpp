@@ -1,8 +1,8 @@
 #include "tools/vex/dos_names.h"
 
+#include "platform/dos/dos_world.h"
 #include "tools/standin/names.h"
 
-#include <array>
 #include <cctype>
 
 namespace vextool {
@@ -16,25 +16,21 @@ std::string upperAscii(std::string_view s) {
     return r;
 }
 
-bool isDeviceName(std::string_view name) {
-    const std::string base = upperAscii(name.substr(0, name.find('.')));
-    static constexpr std::array<std::string_view, 5> devices = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    for (std::string_view d : devices)
-        if (base == d)
-            return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
-           base[3] <= '9';
+// A DOS device name (CON.TXT is the console in any directory): the DOS world's own rule, so that a
+// name the archive stores is one it extracts again.
+bool isDevice(std::string_view name) {
+    return !dos::deviceName(name).empty();
 }
 
 } // namespace
 
 std::string shortForm(std::string_view hostName) {
     std::string up = upperAscii(hostName);
-    return standin::isShortName(up) ? up : std::string{};
+    return standin::isShortName(up) && !isDevice(up) ? up : std::string{};
 }
 
 bool isSafeMemberName(std::string_view name) {
-    return standin::isShortName(upperAscii(name)) && !isDeviceName(name);
+    return standin::isShortName(upperAscii(name)) && !isDevice(name);
 }
 
 bool isSafeStoredPath(std::string_view path) {

@@ -6,7 +6,7 @@
 
 namespace vextool {
 
-// The upper-case form of hostName when that is a short name, otherwise nothing ("").
+// The upper-case form of hostName when that is a short name and no DOS device, otherwise nothing ("").
 std::string shortForm(std::string_view hostName);
 
 // True when a member name read from an archive is safe to create: a short name (case ignored) that is not

@@ -32,7 +32,7 @@ int printMembers(const Options& o, Session& s) {
     for (std::size_t i : opened->picked) {
         std::string why;
         if (!expandInto(a.members[i], out, why)) {
-            fail(s, a.members[i].path + a.members[i].name + ": " + why);
+            fail(s, memberLabel(a.members[i]) + ": " + why);
             failed = true;
         }
     }

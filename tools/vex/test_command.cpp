@@ -32,7 +32,7 @@ int testArchive(const Options& o, Session& s) {
             mc = {true, "OK"};
         } else {
             mc = {false, m.method == 2 || m.method == 10 || m.method == 11 ? "BAD CRC" : "METHOD?"};
-            fail(s, m.path + m.name + ": " + why);
+            fail(s, memberLabel(m) + ": " + why);
         }
         failed = failed || !mc.ok;
         checks.push_back(mc);

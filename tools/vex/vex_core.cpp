@@ -72,6 +72,12 @@ bool fitsListing(const std::string& name, std::size_t column) {
 
 } // namespace
 
+std::string memberLabel(const Member& m) {
+    if (m.longName.empty() || m.longName == m.name)
+        return printable(m.path + m.name);
+    return printable(m.path + m.longName + " (" + m.name + ")");
+}
+
 std::string lowerAscii(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -35,6 +35,10 @@ struct Session {
 
 std::string lowerAscii(std::string s);
 
+// A member as messages name it: its stored path and real name, with the DOS name of its header in
+// brackets when that is an alias, so that it is found in either listing.
+std::string memberLabel(const Member& m);
+
 // An error or warning on the error stream.
 void fail(Session& s, const std::string& message);
 

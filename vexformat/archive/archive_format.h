@@ -82,6 +82,31 @@ bool setEntryName(EntryHeader& header, const std::string& name);
 // marker (method 0) or packedSize < 2^31 and size <= 30,081,023.
 bool isValidHeader(const EntryHeader& header);
 
+// How many members a damaged stretch of the archive held: from damaged (where a header was due but none
+// was valid) to found (the next valid header, or the end of the file). A chain of packed sizes from the
+// damaged place that lands exactly on the header found counts its steps (several damaged headers in a
+// row); otherwise a stretch that starts with the header marker was one member whose header is damaged,
+// and anything else is stray bytes in front of a header. Counting them keeps every later member on its
+// own entry number, so its extended records stay its own. headerAt(offset) reads the 29 bytes at offset
+// as a header (fields past the end of the file as a short read leaves them).
+template <class HeaderAt>
+std::uint32_t membersInDamagedStretch(std::uint64_t damaged, std::uint64_t found, HeaderAt&& headerAt) {
+    if (found <= damaged)
+        return 0;
+    const EntryHeader first = headerAt(damaged);
+    std::uint64_t at = damaged + kEntryHeaderSize + first.packedSize;
+    std::uint32_t steps = 1;
+    // Each step passes at least a header; the bound keeps a hostile stretch from costing many reads.
+    constexpr std::uint32_t kMostSteps = 1024;
+    while (at < found && steps < kMostSteps) {
+        at += kEntryHeaderSize + headerAt(at).packedSize;
+        ++steps;
+    }
+    if (at == found)
+        return steps;
+    return first.marker == kEntryMarker ? 1 : 0;
+}
+
 // The two end-marker bytes and the extended-record terminator.
 inline constexpr std::array<std::uint8_t, 2> kEndMarkerBytes{kEntryMarker, kMethodEnd};
 inline constexpr std::array<std::uint8_t, 2> kExtTerminatorBytes{kExtRecordMarker, kExtEnd};
