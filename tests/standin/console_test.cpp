@@ -34,6 +34,22 @@ TEST(StandinConsole, DosTextIsWindows1252WithCrLfAndErrorsNameTheProgram) {
     EXPECT_EQ(hostOut.str(), "AÑO.TXT\n");
 }
 
+TEST(StandinConsole, EveryLineShowsControlCharactersAsQuestionMarksButPrintedBytesStayRaw) {
+    for (auto text : {standin::ConsoleText::Dos, standin::ConsoleText::Host}) {
+        std::ostringstream out, err;
+        standin::Console console("lha", out, err, text);
+        const std::string end = text == standin::ConsoleText::Dos ? "\r\n" : "\n";
+        console.part("Extracting a\x1b[2Jb.txt ... ");
+        console.line("OK\x07");
+        console.lines({"x\ry"});
+        console.error("c\x1b]0;t\x07: damaged");
+        console.note("n\x9b");
+        console.bytes("\x1b[0m\r\n");
+        EXPECT_EQ(out.str(), "Extracting a?[2Jb.txt ... OK?" + end + "x?y" + end + "\x1b[0m\r\n");
+        EXPECT_EQ(err.str(), "lha: c?]0;t?: damaged" + end + "n?" + end);
+    }
+}
+
 // A program's own standard output and error: the one that reaches the DOS console (a pipe to the DOS
 // box) is in the console's code page 850, the one redirected into a file (a listing) in Windows-1252.
 TEST(StandinConsole, TheDosConsoleGetsCodePage850AndAFileWindows1252) {

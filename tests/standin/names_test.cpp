@@ -89,3 +89,28 @@ TEST(StandinNames, ShortNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StandinNames, ControlCharactersAndBrokenBytesShowAsOneQuestionMarkEach) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"carta.txt", "carta.txt"},
+        {"año canción.txt", "año canción.txt"},
+        {"rojo\x1b[31m.txt", "rojo?[31m.txt"},
+        {"\x1b]0;titulo\x07x", "?]0;titulo?x"},
+        {"linea\rotra\n\tfin\b", "linea?otra??fin?"},
+        {"del\x7f", "del?"},
+        {"c1\xc2\x9b"
+         "2J",
+         "c1?2J"},                          // U+009B, the one-byte form of ESC [
+        {"nbsp\xc2\xa0x", "nbsp\xc2\xa0x"}, // U+00A0 is a character
+        {"latin1 \xf1o", "latin1 ?o"},      // a Windows-1252 byte, not UTF-8
+        {"cut \xe2\x82", "cut ??"},         // a sequence cut short
+        {"overlong \xc0\xaf \xed\xa0\x80", "overlong ?? ???"},
+        {"emoji \xf0\x9f\x98\x80", "emoji \xf0\x9f\x98\x80"},
+    };
+    for (const auto& [in, shown] : cases)
+        EXPECT_EQ(standin::shownOnConsole(in), shown) << in;
+}
+
+} // namespace

@@ -38,9 +38,12 @@ Console::Console(std::string program, std::ostream& out, std::ostream& err, Cons
       errToConsole_(text == ConsoleText::Dos && reachesDosConsole(err, std::cerr, 2)) {}
 
 std::string Console::encoded(std::string_view utf8, bool toConsole) const {
+    // Names from archives we did not make reach every kind of line: none of them may move the cursor,
+    // ring, or send the terminal an escape sequence.
+    const std::string shown = shownOnConsole(utf8);
     if (text_ != ConsoleText::Dos)
-        return std::string(utf8);
-    return toConsole ? encodeForDosConsole(utf8) : dos::utf8ToCp1252Lossy(utf8);
+        return shown;
+    return toConsole ? encodeForDosConsole(shown) : dos::utf8ToCp1252Lossy(shown);
 }
 
 void Console::line(std::string_view text) {

@@ -135,6 +135,54 @@ std::string makeAlias(std::string_view name, const std::function<bool(const std:
     }
 }
 
+std::string shownOnConsole(std::string_view text) {
+    const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F; };
+    std::size_t i = 0;
+    while (i < text.size() && plain(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i == text.size())
+        return std::string(text);
+    std::string out(text.substr(0, i));
+    out.reserve(text.size());
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(plain(c) ? static_cast<char>(c) : '?');
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here; 0 when it is not one.
+        std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+        if (n > 0 && i + n <= text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            bool ok = (c == 0xE0   ? b1 >= 0xA0
+                       : c == 0xED ? b1 <= 0x9F
+                       : c == 0xF0 ? b1 >= 0x90
+                       : c == 0xF4 ? b1 <= 0x8F
+                                   : true) &&
+                      (b1 & 0xC0) == 0x80;
+            for (std::size_t k = 2; ok && k < n; ++k)
+                ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            if (!ok)
+                n = 0;
+        } else {
+            n = 0;
+        }
+        if (n == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            // Not UTF-8, or a C1 control character (U+0080 to U+009F).
+            out.push_back('?');
+            i += n == 0 ? 1 : n;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 std::size_t characterCount(std::string_view utf8) {
     std::size_t n = 0;
     for (char c : utf8)

@@ -44,6 +44,12 @@ private:
     std::vector<bool> aliased_;
 };
 
+// Text as a stand-in shows it on the console: every control character (C0, DEL and C1, so also the ESC
+// that starts an ANSI sequence, the BEL, the CR that would overwrite a line) and every byte that is not
+// part of well-formed UTF-8 becomes one "?". One character for one, so columns stay where they were; the
+// rest of an ANSI sequence ("?[31m") is plain text. Console prints every line through it.
+std::string shownOnConsole(std::string_view text);
+
 // The number of characters of a UTF-8 string (bytes that begin a character).
 std::size_t characterCount(std::string_view utf8);
 

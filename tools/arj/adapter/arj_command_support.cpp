@@ -109,7 +109,15 @@ void Relay::operator()(const std::string& raw) {
         return;
     }
     skipBlank_ = false;
-    std::string line = raw;
+    // arj draws its percentages with backspaces; the line shows where they ended.
+    std::string line;
+    line.reserve(raw.size());
+    for (char ch : raw) {
+        if (ch != '\b')
+            line.push_back(ch);
+        else if (!line.empty())
+            line.pop_back();
+    }
     for (const auto& [from, to] : subs_) {
         for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
             line.replace(at, from.size(), to);
