@@ -1,6 +1,7 @@
 // Extraction from the real main window with the Vex stand-in installed in the DOS world: a directory
-// is compressed through the compress window, the archive is extracted elsewhere through the extract
-// window, and the extracted files are compared byte for byte with the originals.
+// is compressed through the compress window, then marked members, no selection and the archiver's
+// question in the DOS box are tried on the archive (the whole round trip is a row of the archivers'
+// main-window test).
 #include "frontend/app/app_setup.h"
 #include "frontend/archive_ops/extract/extract_commands.h"
 #include "frontend/archive_ops/extract/fdescomprimir.h"
@@ -93,41 +94,6 @@ protected:
 
     const std::map<std::string, std::string> files = sampleFiles();
 };
-
-TEST_F(MainWindowExtract, DoubleClickExtractsTheWholeArchiveByteForByte) {
-    QStringList members;
-    script.then([&](QWidget* w) {
-        auto* d = qobject_cast<qb::fdescomprimir*>(w);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Descomprimir -[Vex]"));
-        members = d->List2->items();
-        d->txthacia->setText(QStringLiteral("c:\\salida"));
-        d->btn[0]->click();
-    });
-    win->List1->doItemsLayout(); // the list lays out its entries in batches, later
-    const QRect row = win->List1->visualRect(win->List1->model()->index(0, 0));
-    // A double click arrives as a click followed by the double-click press.
-    QTest::mouseClick(win->List1->viewport(), Qt::LeftButton, {}, row.center());
-    QTest::mouseDClick(win->List1->viewport(), Qt::LeftButton, {}, row.center());
-
-    EXPECT_TRUE(script.done());
-    QStringList trimmed;
-    for (const QString& m : members)
-        trimmed << m.trimmed();
-    trimmed.sort();
-    EXPECT_EQ(trimmed, (QStringList{QStringLiteral("datos.bin"), QStringLiteral("hola.txt"),
-                                    QStringLiteral("informe.txt")}));
-    ASSERT_GE(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown()[messages.shown().size() - 2].text,
-              QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\VEX.EXE e c:\\arch\\datos.vex  c:\\salida\\"));
-    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
-    for (const auto& [name, bytes] : files) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(extracted(name) == bytes);
-    }
-    for (const char* f : {"files.txt", "archivos.lst", "quibat.bat", "error.err"})
-        EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / f)) << f;
-}
 
 TEST_F(MainWindowExtract, MarkedMembersOverwriteAnOlderCopy) {
     qbtest::writeFile(home.driveC() / "SALIDA" / "HOLA.TXT", "version vieja\r\n");

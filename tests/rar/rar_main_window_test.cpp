@@ -1,6 +1,5 @@
-// Extraction of a .rar archive from the real main window with RAR.EXE installed in the DOS world: the
-// archive is chosen in the file list, extracted through the extract window, and the files are compared
-// byte for byte with the ones the archive was made from.
+// Extraction of marked members of a .rar archive from the real main window with RAR.EXE installed in
+// the DOS world (the whole archive's round trip is a row of the archivers' main-window test).
 #include "frontend/app/app_setup.h"
 #include "frontend/archive_ops/extract/fdescomprimir.h"
 #include "frontend/core/messages.h"
@@ -63,41 +62,6 @@ protected:
         return out;
     }
 };
-
-TEST_F(RarMainWindow, ExtractWithPathsGivesEveryMemberByteForByte) {
-    QStringList members;
-    script.then([&](QWidget* w) {
-        auto* d = qobject_cast<qb::fdescomprimir*>(w);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Descomprimir -[Rar]"));
-        members = d->List2->items();
-        d->Mantener->click();
-        d->txthacia->setText(QStringLiteral("c:\\salida"));
-        d->btn[0]->click();
-    });
-    win->List1->setSelected(0, true);
-    win->runCommand(qb::Command::Extract);
-
-    EXPECT_TRUE(script.done());
-    QStringList trimmed;
-    for (const QString& m : members)
-        trimmed << m.trimmed();
-    trimmed.sort();
-    EXPECT_EQ(trimmed, (QStringList{"ceros.bin", "leeme.txt", "nota.txt", "tabla.dat", "vacio.txt"}));
-    const QString command =
-        QStringLiteral("C:\\QUILLBOX\\PROGRAMAS\\RAR.EXE x -v -y c:\\arch\\cartas.rar  c:\\salida\\");
-    // Rar's command is shown first by the extract window, then by the job.
-    EXPECT_EQ(messageTexts().count(command), 2) << messageTexts().join(" | ").toStdString();
-    ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Exito en la acción realizada"));
-    for (const char* name : {"LEEME.TXT", "TABLA.DAT", "CEROS.BIN", "VACIO.TXT", "SUB/NOTA.TXT"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(fs::exists(home.driveC() / "SALIDA" / name));
-        EXPECT_TRUE(extracted(name) == original(name));
-    }
-    for (const char* f : {"files.txt", "archivos.lst", "quibat.bat", "error.err"})
-        EXPECT_FALSE(fs::exists(home.driveC() / "QUILLBOX" / f)) << f;
-}
 
 TEST_F(RarMainWindow, MarkedMembersOverwriteAnOlderCopy) {
     qbtest::writeFile(home.driveC() / "SALIDA" / "LEEME.TXT", "version vieja\r\n");
