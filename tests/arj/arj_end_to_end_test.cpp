@@ -473,6 +473,24 @@ TEST_F(ArjEndToEnd, SelfExtractingProgramRunsWithNoArjInstalled) {
     EXPECT_FALSE(fs::exists(c / "DOCS" / "g.exe"));
 }
 
+// "-js" stores archives whatever the case of their names; other files are still compressed.
+TEST_F(ArjEndToEnd, ArchivesAreStoredWhateverTheCaseOfTheirNames) {
+    const std::string text = arjtest::textBytes(30000, 6); // compresses well, so storing shows
+    for (const char* n : {"PACK.ZIP", "pack.lzh", "Mix.Arj", "notas.txt"})
+        qbtest::writeFile(c / "JS" / n, text);
+    writeList({"C:\\JS\\PACK.ZIP", "C:\\JS\\pack.lzh", "C:\\JS\\Mix.Arj", "C:\\JS\\notas.txt"});
+    const auto add = runDosLine(kArj + " a C:\\JS\\JS.ARJ -jm -js -va  -e1 !" + kList);
+    ASSERT_EQ(add.outcome, 0) << add.console;
+    arj::FileSource src((c / "JS" / "JS.ARJ").string());
+    const auto read = arj::readArchive(src);
+    ASSERT_TRUE(read.archive) << read.error;
+    std::map<std::string, bool> stored;
+    for (const auto& e : read.archive->members)
+        stored[e.header.name] = e.header.method == 0;
+    EXPECT_EQ(stored, (std::map<std::string, bool>{
+                          {"PACK.ZIP", true}, {"pack.lzh", true}, {"Mix.Arj", true}, {"notas.txt", false}}));
+}
+
 // One flipped byte in a stored member of a self-extracting program: a CRC error, no file under the
 // member's name (nor a pending one), exit code 1; the sound member still comes out.
 TEST_F(ArjEndToEnd, SelfExtractorRefusesAStoredMemberWithOneFlippedByte) {

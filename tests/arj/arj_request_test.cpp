@@ -1,5 +1,9 @@
 // Quillbox's Arj command lines taken apart, and the switches Debian's arj gets for them.
+#include "platform/dos/dos_world.h"
+#include "temp_home.h"
+#include "tools/arj/adapter/arj_commands.h"
 #include "tools/arj/adapter/arj_request.h"
+#include "tools/standin/dos_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,23 @@ TEST(ArjRequest, RefusedCommandLines) {
         EXPECT_FALSE(r.request);
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// An error about the work directory names the folder by its DOS path, never by the host's.
+TEST(ArjMessages, AWorkDirectoryFailureNamesTheDosPath) {
+    qbtest::TempHome home;
+    ASSERT_EQ(dos::ensureLayout(home.prefix()), "");
+    const standin::Paths paths = standin::Paths::dosWorld(dos::World::open());
+    const std::filesystem::path dir = home.driveC() / "DOCS";
+    const std::string why = dir.string() + ": no work directory can be made (Read-only file system)";
+    const std::string text = arj::workDirectoryFailure(dir, why, paths);
+    EXPECT_EQ(text.find(home.root().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("C:\\DOCS"), std::string::npos) << text;
+    EXPECT_NE(text.find("Read-only file system"), std::string::npos) << text;
 }
 
 } // namespace

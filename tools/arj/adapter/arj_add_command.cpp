@@ -1,6 +1,7 @@
 // a, m: files added to (or moved into) an archive by runs of arj over list files.
 #include "tools/arj/adapter/arj_commands.h"
 
+#include "platform/dos/dos_world.h"
 #include "tools/arj/adapter/arj_program.h"
 #include "tools/standin/file_sources.h"
 #include "tools/standin/names.h"
@@ -58,6 +59,35 @@ Source sourceFor(const standin::SourceFile& f, const std::string& spec, const Re
     }
     s.stored = rel.generic_string();
     return s;
+}
+
+// arj's -js stores the archive types of its list (arj, arc, lzh, pak, rar, zip, zoo, j, uc2) but compares
+// each suffix with the case of the host name, so PACK.ZIP would be compressed. The switch goes to arj
+// with its list spelled out in every case the files being added use, so any case is stored.
+std::string storeArchivesSwitch(const std::vector<Source>& sources) {
+    static const std::vector<std::string> kTypes = {"arj", "arc", "lzh", "pak", "rar",
+                                                    "zip", "zoo", "j",   "uc2"};
+    std::vector<std::string> spellings;
+    const auto add = [&](const std::string& e) {
+        if (std::find(spellings.begin(), spellings.end(), e) == spellings.end())
+            spellings.push_back(e);
+    };
+    for (const std::string& t : kTypes) {
+        add(t);
+        add(dos::upper(t));
+    }
+    for (const Source& src : sources) {
+        const std::string ext = src.host.extension().string();
+        if (ext.size() < 2)
+            continue;
+        const std::string e = ext.substr(1);
+        if (std::find(kTypes.begin(), kTypes.end(), dos::lower(e)) != kTypes.end())
+            add(e);
+    }
+    std::string sw = "-js";
+    for (const std::string& e : spellings)
+        sw += "." + e;
+    return sw;
 }
 
 } // namespace
@@ -126,7 +156,8 @@ int addFiles(const Request& r, Environment& env) {
 
     auto staging = standin::WorkDirectory::createBeside(*archiveHost, why);
     if (!staging) {
-        console.error(why + "; nothing was added");
+        console.error(workDirectoryFailure(archiveHost->parent_path(), why, env.paths) +
+                      "; nothing was added");
         return standin::kExitFailure;
     }
     const fs::path work = staging->path() / "work.arj";
@@ -163,7 +194,8 @@ int addFiles(const Request& r, Environment& env) {
         run.cwd = base;
         run.password = r.password;
         run.args = {"a", "-y", "-i"};
-        run.args.insert(run.args.end(), r.arjSwitches.begin(), r.arjSwitches.end());
+        for (const std::string& sw : r.arjSwitches)
+            run.args.push_back(sw == "-js" ? storeArchivesSwitch(sources) : sw);
         // The comment goes on with the first run only.
         if (comment && n == 1)
             run.args.push_back("-z" + comment->string());

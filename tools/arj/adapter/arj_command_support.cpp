@@ -44,6 +44,17 @@ std::vector<std::string> archiveBanner(const Archive& archive, const std::string
                 ", modified: " + stamp(archive.main.header.compressedSize)};
 }
 
+std::string workDirectoryFailure(const fs::path& dir, const std::string& why, const standin::Paths& paths) {
+    std::string text = why;
+    const std::string host = dir.string();
+    const std::string shown = paths.shown(dir);
+    if (!host.empty())
+        for (std::size_t at = text.find(host); at != std::string::npos;
+             at = text.find(host, at + shown.size()))
+            text.replace(at, host.size(), shown);
+    return "cannot make a work directory in " + shown + " (" + text + ")";
+}
+
 std::vector<std::string> arjTally(int files, int errors) {
     char text[48];
     std::snprintf(text, sizeof text, "%6d file(s)", files);

@@ -71,6 +71,11 @@ std::vector<std::string> archiveBanner(const Archive& archive, const std::string
 // did not, "Found N error(s)!".
 std::vector<std::string> arjTally(int files, int errors);
 
+// The reason a work directory could not be made beside a file in dir, with the DOS path of dir in
+// place of the host's.
+std::string workDirectoryFailure(const std::filesystem::path& dir, const std::string& why,
+                                 const standin::Paths& paths);
+
 // The member names as arj matches them (stored bytes, "/" between directories).
 std::vector<std::string> arjNames(const Archive& archive, const std::vector<std::size_t>& members);
 

@@ -24,7 +24,8 @@ int deleteMembers(const Request& r, Environment& env) {
     std::string why;
     auto staging = standin::WorkDirectory::createBeside(a->host, why);
     if (!staging) {
-        console.error(why + "; the archive was left unchanged");
+        console.error(workDirectoryFailure(a->host.parent_path(), why, env.paths) +
+                      "; the archive was left unchanged");
         return standin::kExitFailure;
     }
     const fs::path work = staging->path() / "work.arj";

@@ -7,6 +7,7 @@
 // Quillbox puts beside REARJ, so every check they make on hostile archives holds here too. ARJ.EXE packs
 // the work directory into a new archive, which takes the source's place only when it holds the same
 // files: every name, size and CRC-32 of the unpacked tree, and its data tests sound.
+#include "tools/arj/adapter/arj_commands.h"
 #include "tools/arj/adapter/arj_program.h"
 #include "tools/arj/arj_extract.h"
 #include "tools/arj/arj_format.h"
@@ -210,7 +211,7 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
 
     auto workDir = standin::WorkDirectory::createBeside(source, why);
     if (!workDir) {
-        console.error("cannot make a work directory beside " + arg + ": " + why);
+        console.error(arj::workDirectoryFailure(source.parent_path(), why, paths) + "; nothing converted");
         return standin::kExitFailure;
     }
     const fs::path work = workDir->path();
