@@ -76,28 +76,29 @@ protected:
     fs::path fakeRar(const std::string& result, int exitCode = 0) {
         const fs::path bin = home.root() / "fakebin";
         fs::create_directories(bin);
-        qbtest::writeFile(bin / "rar",
-                          "#!/bin/sh\n"
-                          "log=\"" +
-                              (home.root() / "rar.log").string() +
-                              "\"\n"
-                              "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done;\n"
-                              "  find . -type f | sort | sed 's/^/file=/'; } >> \"$log\"\n"
-                              "archive=''; seen=0\n"
-                              "for a in \"$@\"; do\n"
-                              "  if [ $seen = 1 ]; then archive=\"$a\"; break; fi\n"
-                              "  [ \"$a\" = \"--\" ] && seen=1\n"
-                              "done\n"
-                              "case \"$1\" in\n"
-                              "  a|d) cp '" +
-                              result +
-                              "' \"$archive\" ;;\n"
-                              "  s) cp '" +
-                              result +
-                              "' \"${archive%.rar}.sfx\" ;;\n"
-                              "esac\n"
-                              "exit " +
-                              std::to_string(exitCode) + "\n");
+        qbtest::writeFile(
+            bin / "rar",
+            "#!/bin/sh\n"
+            "log=\"" +
+                (home.root() / "rar.log").string() +
+                "\"\n"
+                "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; echo \"env=$RAR\";\n"
+                "  find . -type f | sort | sed 's/^/file=/'; } >> \"$log\"\n"
+                "archive=''; seen=0\n"
+                "for a in \"$@\"; do\n"
+                "  if [ $seen = 1 ]; then archive=\"$a\"; break; fi\n"
+                "  [ \"$a\" = \"--\" ] && seen=1\n"
+                "done\n"
+                "case \"$1\" in\n"
+                "  a|d) cp '" +
+                result +
+                "' \"$archive\" ;;\n"
+                "  s) cp '" +
+                result +
+                "' \"${archive%.rar}.sfx\" ;;\n"
+                "esac\n"
+                "exit " +
+                std::to_string(exitCode) + "\n");
         ::chmod((bin / "rar").c_str(), 0755);
         ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
         return home.root() / "rar.log";
@@ -403,14 +404,19 @@ TEST_F(RarEndToEnd, AddIsHandedToTheRarProgramWithHostPaths) {
     const auto log = logLines();
     ASSERT_GE(log.size(), 9u) << job.console;
     EXPECT_EQ(log[0], "cwd=" + c.string()) << "stored paths start below the drive";
-    const std::vector<std::string> head(log.begin() + 1, log.begin() + 7);
-    EXPECT_EQ(head, (std::vector<std::string>{"arg=a", "arg=-s", "arg=-m5",
-                                              "arg=-z" + (c / "QUILLBOX" / "comenta.txt").string(),
-                                              "arg=-pclave", "arg=-y"}));
-    EXPECT_EQ(log[7], "arg=--");
-    EXPECT_TRUE(log[8].starts_with("arg=" + docs.string() + "/.nuevo.rar.")) << log[8];
-    EXPECT_TRUE(log[8].ends_with("/nuevo.rar")) << log[8];
-    EXPECT_EQ(log[9], "arg=DOCS/ORIG/carta.txt") << "the .zip is excluded";
+    const std::vector<std::string> head(log.begin() + 1, log.begin() + 6);
+    EXPECT_EQ(head,
+              (std::vector<std::string>{"arg=a", "arg=-s", "arg=-m5",
+                                        "arg=-z" + (c / "QUILLBOX" / "comenta.txt").string(), "arg=-y"}));
+    EXPECT_EQ(log[6], "arg=--");
+    EXPECT_TRUE(log[7].starts_with("arg=" + docs.string() + "/.nuevo.rar.")) << log[7];
+    EXPECT_TRUE(log[7].ends_with("/nuevo.rar")) << log[7];
+    EXPECT_EQ(log[8], "arg=DOCS/ORIG/carta.txt") << "the .zip is excluded";
+    // The password reaches rar in its environment, which only the user can read, never in its arguments,
+    // which every user of the machine sees in ps.
+    EXPECT_EQ(log[9], "env=-pclave");
+    for (const std::string& line : log)
+        EXPECT_FALSE(line.starts_with("arg=") && line.find("clave") != std::string::npos) << line;
     EXPECT_EQ(qbtest::readFile(docs / "nuevo.rar"), qbtest::readFile(kFixtures / "guardado.rar"));
     EXPECT_FALSE(hasDotEntries(docs));
 

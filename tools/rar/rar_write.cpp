@@ -8,6 +8,7 @@
 #include "tools/standin/safe_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <set>
@@ -49,8 +50,6 @@ std::vector<std::string> handedSwitches(const Options& o, const std::optional<fs
         s.push_back("-sfx");
     if (comment)
         s.push_back("-z" + comment->string());
-    if (o.password)
-        s.push_back("-p" + *o.password);
     s.push_back("-y");
     return s;
 }
@@ -118,9 +117,21 @@ std::optional<Handover> prepare(const Options& o, const standin::Paths& paths, s
     return Handover{*rar, *host, paths.shown(*host)};
 }
 
+// The password goes to rar in its environment variable RAR (default switches, read by rar before its
+// command line), never in the arguments: every user of the machine can read a command line (ps), but only
+// the user and root can read a process's environment. The user's own RAR switches are kept ahead of it.
+std::vector<std::string> passwordEnvironment(const std::optional<std::string>& password) {
+    if (!password)
+        return {};
+    const char* own = std::getenv("RAR");
+    return {"RAR=" + std::string(own && *own ? std::string(own) + " " : "") + "-p" + *password};
+}
+
 // Runs every group on the copy in the work directory; false (reported) when one run fails.
 bool runGroups(const Handover& h, char command, const std::vector<std::string>& switches,
-               const fs::path& workArchive, const std::vector<Group>& groups, standin::Console& console) {
+               const fs::path& workArchive, const std::vector<Group>& groups, standin::Console& console,
+               const std::optional<std::string>& password) {
+    const std::vector<std::string> environment = passwordEnvironment(password);
     for (const Group& g : groups) {
         std::vector<std::string> args{std::string(1, command)};
         args.insert(args.end(), switches.begin(), switches.end());
@@ -128,7 +139,7 @@ bool runGroups(const Handover& h, char command, const std::vector<std::string>& 
         args.push_back(workArchive.string());
         args.insert(args.end(), g.names.begin(), g.names.end());
         std::string why;
-        const int rc = runProgram(h.rar, args, g.cwd, why);
+        const int rc = runProgram(h.rar, args, g.cwd, why, environment);
         if (rc != 0) {
             console.error(rc < 0 ? why + "; " + h.archiveShown + " was not changed"
                                  : "the rar program failed (exit code " + std::to_string(rc) + "); " +
@@ -220,7 +231,7 @@ int addCommand(const Options& o, const standin::Paths& paths, standin::Console& 
         console.error(why + "; nothing was changed");
         return standin::kExitFailure;
     }
-    if (!runGroups(*h, 'a', handedSwitches(o, comment), workArchive, groups, console))
+    if (!runGroups(*h, 'a', handedSwitches(o, comment), workArchive, groups, console, o.password))
         return standin::kExitFailure;
     // With -sfx the program may have written the archive under a name of its own.
     std::string made = name;
@@ -306,9 +317,7 @@ int deleteCommand(const Options& o, const standin::Paths& paths, standin::Consol
         console.error(why + "; nothing was changed");
         return standin::kExitFailure;
     }
-    const std::vector<std::string> sw =
-        o.password ? std::vector<std::string>{"-p" + *o.password, "-y"} : std::vector<std::string>{"-y"};
-    if (!runGroups(*h, 'd', sw, work->path() / name, {Group{work->path(), members}}, console))
+    if (!runGroups(*h, 'd', {"-y"}, work->path() / name, {Group{work->path(), members}}, console, o.password))
         return standin::kExitFailure;
     std::error_code ec;
     if (!fs::exists(work->path() / name, ec)) {
@@ -342,7 +351,8 @@ int convertCommand(const Options& o, const standin::Paths& paths, standin::Conso
         console.error(why + "; nothing was changed");
         return standin::kExitFailure;
     }
-    if (!runGroups(*h, o.command, {"-y"}, work->path() / name, {Group{work->path(), {}}}, console))
+    if (!runGroups(*h, o.command, {"-y"}, work->path() / name, {Group{work->path(), {}}}, console,
+                   std::nullopt))
         return standin::kExitFailure;
     std::vector<std::string> made;
     for (const std::string& f : work->files())
@@ -393,13 +403,14 @@ std::string noRarProgramText() {
 }
 
 int runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-               std::string& why) {
+               std::string& why, const std::vector<std::string>& environment) {
     std::cout.flush();
     std::cerr.flush();
     standin::OutsideRun run;
     run.program = program;
     run.args = args;
     run.cwd = cwd;
+    run.set = environment;
     run.output = standin::OutsideRun::Output::Inherit;
     const standin::OutsideExit e = standin::runOutsideProgram(run, {}, why);
     if (!e.started) {

@@ -19,9 +19,11 @@ std::optional<std::filesystem::path> findRarProgram(const std::string& hostPath)
 std::string noRarProgramText();
 
 // Runs program with args in cwd, standard input from /dev/null (it never waits for a key), its output on
-// ours; the exit status, or -1 when it could not be started (why set).
+// ours; the exit status, or -1 when it could not be started (why set). environment: variables given to it
+// ("NAME=value").
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::filesystem::path& cwd, std::string& why);
+               const std::filesystem::path& cwd, std::string& why,
+               const std::vector<std::string>& environment = {});
 
 int runWriteCommand(const Options& options, const standin::Paths& paths, standin::Console& console,
                     const Environment& env);
