@@ -18,6 +18,7 @@ packages=(
     desktop-file-utils appstream
     file                     # the Debian package step (cpack)
     hyperfine bsdextrautils time  # the benchmark scripts (hyperfine, column, /usr/bin/time)
+    7zip xz-utils zstd golang-1.19-src libpython3.11-testsuite  # zip methods and zips made by other programs
 )
 
 missing=()

@@ -63,19 +63,20 @@ bool chooseMembers(const MemberNames& names, const std::vector<std::string>& arg
 }
 
 std::string readFailure(const Member& m, ReadStatus status, const std::string& why) {
+    const std::string name = shownText(m.name);
     switch (status) {
     case ReadStatus::WrongPassword:
-        return m.name + ": " + why + (why.find("password") == std::string::npos ? " (wrong password?)" : "");
+        return name + ": " + why + (why.find("password") == std::string::npos ? " (wrong password?)" : "");
     case ReadStatus::Damaged:
-        return m.name + ": damaged (" + why + ")";
+        return name + ": damaged (" + why + ")";
     case ReadStatus::Unsupported:
-        return m.name + ": cannot be read: " + why;
+        return name + ": cannot be read: " + why;
     case ReadStatus::SinkFailed:
-        return m.name + ": " + why;
+        return name + ": " + why;
     case ReadStatus::Ok:
         break;
     }
-    return m.name;
+    return name;
 }
 
 int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, standin::Console& console,
@@ -107,7 +108,7 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             std::string cwhy;
             auto comps = standin::safeComponents(m.name, cwhy);
             if (!comps || !target->makeDirectory(*comps, cwhy)) {
-                console.error(m.name + ": " + cwhy + "; not extracted");
+                console.error(shownText(m.name) + ": " + cwhy + "; not extracted");
                 status.fail();
             }
         }
@@ -116,7 +117,8 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
         const Member& m = *names.files()[i];
         auto comps = standin::safeComponents(m.name, why);
         if (!comps) {
-            console.error(m.name + ": " + why + "; not extracted (it would land outside the target)");
+            console.error(shownText(m.name) + ": " + why +
+                          "; not extracted (it would land outside the target)");
             status.fail();
             continue;
         }
@@ -124,9 +126,9 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             comps = std::vector<std::string>{comps->back()};
         std::string shown;
         for (const std::string& c : *comps)
-            shown += (shown.empty() ? "" : "\\") + c;
+            shown += (shown.empty() ? "" : "\\") + shownText(c);
         if (m.symlink) {
-            console.error(m.name + ": a symbolic link; not extracted");
+            console.error(shownText(m.name) + ": a symbolic link; not extracted");
             status.fail();
             continue;
         }
@@ -188,7 +190,7 @@ int test(ZipReader& reader, const Request& rq, standin::Console& console) {
     std::vector<std::string> bad;
     for (std::size_t i : chosen) {
         const Member& m = *names.files()[i];
-        console.part("  Testing: " + m.name + " ... ");
+        console.part("  Testing: " + shownText(m.name) + " ... ");
         std::string why;
         const ReadStatus rs = reader.read(
             m, rq.password, [](const char*, std::size_t) { return true; }, why);
@@ -197,7 +199,7 @@ int test(ZipReader& reader, const Request& rq, standin::Console& console) {
         } else {
             console.line("failed");
             console.error(readFailure(m, rs, why));
-            bad.push_back(m.name);
+            bad.push_back(shownText(m.name));
         }
     }
     if (bad.empty()) {

@@ -573,8 +573,17 @@ ReadStatus ZipReader::readFrom(const Member& member, const char* password, unsig
     }
     std::vector<char> buf(256 * 1024);
     ReadStatus status = ReadStatus::Ok;
+    // An archive may claim any size: the data may not pass it (a small claim over a flood of output is
+    // stopped there) and must end at it.
+    const std::uint64_t expected = (flags & ZIP_FL_COMPRESSED) ? member.packedSize : member.size;
+    std::uint64_t delivered = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(f, buf.data(), buf.size());
+        if (got > 0 && static_cast<std::uint64_t>(got) > expected - delivered) {
+            why = "its data is longer than its size says";
+            status = ReadStatus::Damaged;
+            break;
+        }
         if (got < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(f));
             why = code == ZIP_ER_CRC    ? "CRC error"
@@ -588,8 +597,14 @@ ReadStatus ZipReader::readFrom(const Member& member, const char* password, unsig
                 status = ReadStatus::Damaged;
             break;
         }
-        if (got == 0)
+        if (got == 0) {
+            if (delivered != expected) {
+                why = "its data is shorter than its size says";
+                status = ReadStatus::Damaged;
+            }
             break;
+        }
+        delivered += static_cast<std::uint64_t>(got);
         if (!sink(buf.data(), static_cast<std::size_t>(got))) {
             why = "the data could not be written";
             status = ReadStatus::SinkFailed;
