@@ -372,6 +372,16 @@ TEST_F(LhaEndToEnd, SelfExtractingProgramRunsWithoutAnyLhaTool) {
                             "' </dev/null >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(tree(run), expectedFlat());
+    // Again over the files it made: each is asked about; "n" keeps a changed file, "y" replaces it.
+    const auto want = expectedFlat();
+    const std::string first = want.begin()->first;
+    for (const char key : {'n', 'y'}) {
+        qbtest::writeFile(run / first, "cambiado");
+        const std::string again = "cd '" + run.string() + "' && printf " + std::string(want.size(), key) +
+                                  " | env -i '" + (home.root() / "docs.exe").string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(again.c_str()), 0);
+        EXPECT_EQ(qbtest::readFile(run / first), key == 'n' ? "cambiado" : want.at(first)) << key;
+    }
 }
 
 TEST_F(LhaEndToEnd, ArchivesOfAnotherLhaProgramExtractByteForByte) {

@@ -1,6 +1,6 @@
 // Every archiver that makes self-extracting programs, run as the desktop program runs it: a user's own
-// program of the archive's .exe name survives and the command fails naming it; a self-extracting program
-// an earlier run made is made anew.
+// program of the archive's .exe name (a text, an ELF program, a zip archive, another self-extractor)
+// survives and the command fails naming it; a self-extracting program an earlier run made is made anew.
 #include "dos_job.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/dos_world.h"
@@ -56,13 +56,19 @@ TEST(SelfExtractingPrograms, AnExistingProgramOfTheSameNameIsNotReplaced) {
         ASSERT_EQ(add.outcome, 0) << add.console;
 
         const fs::path exe = docs / "docs.exe";
-        qbtest::writeFile(exe, "a program of the user");
-        for (const std::string& line : a.makeExe) {
-            SCOPED_TRACE(line);
-            const auto refused = qbtest::runDosLine(line, inDocs);
-            EXPECT_EQ(refused.outcome, 1) << refused.console;
-            EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
-            EXPECT_EQ(qbtest::readFile(exe), "a program of the user");
+        // The user's file: a text, a real program (ELF), a zip archive, and a self-extracting program of
+        // another kind (a program with a zip archive behind it).
+        const std::string elf = qbtest::readFile("/bin/true");
+        const std::string zip = qbtest::readFile("/usr/share/go-1.19/src/archive/zip/testdata/test.zip");
+        for (const std::string& own : {std::string("a program of the user"), elf, zip, elf + zip}) {
+            qbtest::writeFile(exe, own);
+            for (const std::string& line : a.makeExe) {
+                SCOPED_TRACE(line);
+                const auto refused = qbtest::runDosLine(line, inDocs);
+                EXPECT_EQ(refused.outcome, 1) << refused.console;
+                EXPECT_NE(refused.console.find("left unchanged"), std::string::npos) << refused.console;
+                EXPECT_EQ(qbtest::readFile(exe), own);
+            }
         }
         fs::remove(exe);
         const auto made = qbtest::runDosLine(a.makeExe.front(), inDocs);

@@ -404,6 +404,11 @@ TEST_F(ZipEndToEnd, ExtractAllWithPathsMarkedMembersAndOverwrite) {
     no.input = "nnnnnnn";
     ASSERT_EQ(runDosLine(kPkunzip + " -d C:\\DOCS\\docs.zip  C:\\DEEP\\", no).outcome, 0);
     EXPECT_EQ(qbtest::readFile(c / "DEEP" / "carta.txt"), "cambiada");
+    // "y" replaces it.
+    JobOptions yes;
+    yes.input = "yyyyyyy";
+    ASSERT_EQ(runDosLine(kPkunzip + " -d C:\\DOCS\\docs.zip  C:\\DEEP\\", yes).outcome, 0);
+    EXPECT_EQ(qbtest::readFile(c / "DEEP" / "carta.txt"), files[0].second);
 
     // Marked members through the list file: P + V + A + O + T + " @" + L, names as the -@ file gave them.
     ASSERT_EQ(runDosLine(kPkunzip + " C:\\DOCS\\docs.zip -@" + kListing).outcome, 0);
@@ -537,11 +542,33 @@ TEST_F(ZipEndToEnd, SelfExtractingProgramRunsWithNoZipToolsOnPath) {
     EXPECT_EQ(tree(run), expectedTree(true));
     // The program is still a zip archive whose offsets agree with its own start.
     EXPECT_EQ(host("unzip -tq " + shq(exe)).rc, 0);
+
+    // From the DOS world, into a target directory, a name with ñ on the console in Windows-1252 as the
+    // other programs print it; then again over its files: "n" keeps a changed file, "y" replaces it.
+    qbtest::writeFile(c / "DOCS" / "año.txt", "feliz año\r\n");
+    ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\docs.zip -ex C:\\DOCS\\a*.txt").outcome, 0);
+    ASSERT_EQ(runDosLine(kZip2exe + " C:\\DOCS\\docs.zip").outcome, 0);
+    const auto dos = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\");
+    ASSERT_EQ(dos.outcome, 0) << dos.console;
+    EXPECT_NE(dos.console.find(dos::utf8ToCp1252Lossy("año.txt ... OK")), std::string::npos) << dos.console;
+    EXPECT_EQ(dos.console.find("a\xC3\xB1o"), std::string::npos) << dos.console;
+    auto want = expectedTree(true);
+    want["año.txt"] = digest("feliz año\r\n");
+    EXPECT_EQ(tree(c / "SFX"), want);
+    for (const char key : {'n', 'y'}) {
+        qbtest::writeFile(c / "SFX" / "carta.txt", "cambiada");
+        JobOptions keys;
+        keys.input = std::string(want.size(), key);
+        const auto again = runDosLine("C:\\DOCS\\DOCS.EXE C:\\SFX\\", keys);
+        EXPECT_EQ(again.outcome, 0) << again.console;
+        EXPECT_EQ(qbtest::readFile(c / "SFX" / "carta.txt"), key == 'n' ? "cambiada" : files[0].second)
+            << key;
+    }
 }
 
-// unzipsfx cannot decrypt, so a program made from an archive with an encrypted member would extract
-// nothing: ZIP2EXE refuses it, writes no program and leaves the archive alone. One encrypted member
-// among plain ones (Info-ZIP's zip -P adds it to PKZIP's archive) is enough.
+// The self-extracting program asks for no password, so a program made from an archive with an encrypted
+// member would extract nothing: ZIP2EXE refuses it, writes no program and leaves the archive alone. One
+// encrypted member among plain ones (Info-ZIP's zip -P adds it to PKZIP's archive) is enough.
 TEST_F(ZipEndToEnd, SelfExtractingProgramIsRefusedForAnArchiveWithAnEncryptedMember) {
     for (const std::string how : {"pkzip", "zip -P"}) {
         SCOPED_TRACE(how);

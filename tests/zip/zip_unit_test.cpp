@@ -333,6 +333,20 @@ TEST_F(ZipExtractSafety, NamesThatLeaveTheTargetAreRefusedAndTheRestExtracted) {
     }
 }
 
+// Names at the host's limit (255 bytes) and just under it: the file is written beside its name under a
+// temporary one, which must still fit.
+TEST_F(ZipExtractSafety, MemberNamesOf250To255BytesAreExtracted) {
+    const fs::path zip = home.root() / "largos.zip";
+    std::vector<RawMember> members;
+    for (std::size_t n : {250u, 253u, 254u, 255u})
+        members.push_back({std::string(n - 4, static_cast<char>('a' + n % 26)) + ".txt", std::to_string(n)});
+    makeRawArchive(zip, members);
+    const fs::path target = home.root() / "dest";
+    ASSERT_EQ(pkunzip({"-d", zip.string(), target.string() + "/"}), 0) << err.str();
+    for (const RawMember& m : members)
+        EXPECT_EQ(qbtest::readFile(target / m.rawName), m.data) << m.rawName.size();
+}
+
 TEST_F(ZipExtractSafety, ASymbolicLinkInsideTheTargetIsNeverFollowed) {
     const fs::path zip = home.root() / "via.zip";
     makeRawArchive(zip, {{"salida/robado.txt", "x"}, {"normal.txt", "ok"}});
