@@ -189,6 +189,17 @@ TEST(ExtractHere, PlacementBesideTheArchive) {
     p = qb::chooseExtractPlacement(work2, archive);
     EXPECT_EQ(p.from, work2);
     EXPECT_EQ(p.to, dir / "fotos (3)");
+
+    // A link whose target is gone still holds its name: neither the top folder nor the files go there.
+    const fs::path other = home.root() / "otro";
+    qbtest::writeFile(other / "lista.txt", "x");
+    fs::create_directory_symlink(home.root() / "no-existe", other / "lista");
+    fs::create_directory_symlink(home.root() / "no-existe", other / "viaje");
+    const fs::path work3 = other / "qbCCCCCC";
+    qbtest::writeFile(work3 / "viaje" / "a.jpg", "x");
+    p = qb::chooseExtractPlacement(work3, other / "lista.zip");
+    EXPECT_EQ(p.from, work3);
+    EXPECT_EQ(p.to, other / "lista (2)");
 }
 
 TEST(StartWithFiles, RowsOfNames) {

@@ -9,6 +9,7 @@
 #include "frontend/maintenance/tools/fconvertir.h"
 #include "frontend/maintenance/tools/fejedir.h"
 #include "frontend/mainwindow/win_job.h"
+#include "frontend/ui/widgets/dir_list_box.h"
 #include "frontend/ui/widgets/list_box.h"
 #include "platform/dos/dos_world.h"
 #include "temp_home.h"
@@ -331,6 +332,24 @@ TEST_F(MainWindowTools, DirectExecutionWindowFillsTheBoxFromTheProgramList) {
     EXPECT_EQ(lastMessage(), kSuccess);
     EXPECT_EQ(qbtest::readFile(home.driveC() / "DOCS" / "hola.txt"), "  hola \r\n");
     EXPECT_TRUE(win->state().commandLine.isEmpty());
+}
+
+TEST_F(MainWindowTools, ADirectoryMadeByAJobShowsInTheTreeAfterIt) {
+    load({});
+    auto treeEntries = [&] {
+        QStringList paths;
+        for (int row = 0; row < win->Dir1->count(); ++row)
+            paths << win->Dir1->pathAt(row);
+        return paths;
+    };
+    ASSERT_FALSE(treeEntries().contains(QStringLiteral("c:\\docs\\nuevo")));
+    typeCommand(QStringLiteral("md c:\\docs\\nuevo"));
+    ASSERT_EQ(lastMessage(), kSuccess);
+    ASSERT_TRUE(fs::is_directory(home.driveC() / "DOCS" / "nuevo"));
+    // The tree is read again in the directory the user was browsing, which now has the subdirectory.
+    EXPECT_EQ(win->Dir1->path(), QStringLiteral("c:\\docs"));
+    EXPECT_TRUE(treeEntries().contains(QStringLiteral("c:\\docs\\nuevo")))
+        << treeEntries().join(u' ').toStdString();
 }
 
 TEST_F(MainWindowTools, SavedDirectoriesAreOfferedButLeaveTheCommandAlone) {

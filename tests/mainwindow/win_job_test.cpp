@@ -259,6 +259,18 @@ TEST_F(MainWindow, QuickSearchFiltersCaptionsAndKeepsEveryPatternUsed) {
     EXPECT_EQ(win->windowTitle(), "Quillbox -[C:\\DOS\\*.ZIP]");
     EXPECT_EQ(win->list1Items(), (QStringList{"a.zip", "b.zip"}));
     EXPECT_TRUE(win->toolbar2Action(1)->isEnabled());
+    // The file commands as a list with entries leaves them (two matches).
+    auto fileCommands = [&] {
+        std::vector<bool> on;
+        for (int i = 0; i <= 9; ++i)
+            on.push_back(button(i));
+        for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16})
+            on.push_back(entryEnabled(Menu::Archivo, i));
+        on.push_back(menuEnabled(Menu::Edicion));
+        return on;
+    };
+    const std::vector<bool> withEntries = fileCommands();
+    ASSERT_TRUE(withEntries.front()); // a file command is on, so losing it shows
     search("*.zip");
     EXPECT_EQ(win->txtsearch->count(), 2);
     EXPECT_EQ(win->txtsearch->itemText(0), "*.zip");
@@ -286,8 +298,14 @@ TEST_F(MainWindow, QuickSearchFiltersCaptionsAndKeepsEveryPatternUsed) {
     search("..\\*.*");
     EXPECT_EQ(win->List1->count(), 0);
 
-    // The pattern survives a directory change; "Restaurar búsqueda" brings back *.*.
+    // Exactly one match is a list with entries: the pattern is kept and the file commands come back.
     search("*.txt");
+    EXPECT_EQ(win->list1Items(), QStringList{"leeme.txt"});
+    EXPECT_EQ(win->txtsearch->count(), 3);
+    EXPECT_EQ(win->txtsearch->itemText(2), "*.txt");
+    EXPECT_EQ(fileCommands(), withEntries);
+
+    // The pattern survives a directory change; "Restaurar búsqueda" brings back *.*.
     win->setDirPath(QStringLiteral("C:\\"));
     EXPECT_EQ(win->searchPattern(), "*.txt");
     win->setDirPath(QStringLiteral("C:\\DOS"));
