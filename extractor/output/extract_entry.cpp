@@ -132,26 +132,31 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
 
     bool overlong = false;
     if (stored) {
-        // Stored: the data is checked and written straight from a view of the archive. It goes out in
-        // writes of about 1 MiB (many small writes cost the host twice the time), while the CRC and the
-        // bar advance block by block of the input buffer's size, as if each block were read and written
-        // on its own: a write that stops short counts only the blocks it stored whole.
-        const std::uint8_t* view = nullptr;
-        std::uint32_t got = 0;
+        // Stored: the data is checked and written straight from views of the archive, one piece of about
+        // 1 MiB at a time (so memory stays flat however large the member; many small writes would cost
+        // the host twice the time), while the CRC and the bar advance block by block of the input
+        // buffer's size, as if each block were read and written on its own: a write that stops short
+        // counts only the blocks it stored whole.
         // No more than one byte past the header's size is looked at: beyond it the member is damaged
-        // anyway, and a hostile packed size cannot make the view (or its prefetch) large.
-        const auto wanted =
+        // anyway, and a hostile packed size cannot make a view (or its prefetch) large.
+        std::uint32_t left =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(h.packedSize, std::uint64_t{h.size} + 1));
-        const std::uint16_t code = s.dos.mapRead(s.handleB, wanted, view, got);
-        if (code != kDosOk) {
-            reportDosError(s, code);
-            return 0;
-        }
         const std::uint32_t writeSize = s.inSize * std::max<std::uint32_t>(1, kStoredWriteSize / s.inSize);
-        firstBytes.assign(reinterpret_cast<const char*>(view), std::min<std::uint32_t>(got, 4));
-        std::uint32_t at = 0;
-        do {
-            std::uint32_t step = std::min(writeSize, got - at);
+        bool firstPiece = true;
+        for (;;) {
+            const std::uint8_t* view = nullptr;
+            std::uint32_t got = 0;
+            const std::uint32_t asked = std::min(writeSize, left);
+            const std::uint16_t code = s.dos.mapRead(s.handleB, asked, view, got);
+            if (code != kDosOk) {
+                reportDosError(s, code);
+                return 0;
+            }
+            if (firstPiece)
+                firstBytes.assign(reinterpret_cast<const char*>(view), std::min<std::uint32_t>(got, 4));
+            firstPiece = false;
+            left -= got;
+            std::uint32_t step = got;
             // Blocks that would take the output past the header's size are not written.
             const std::uint64_t fits = h.size - written;
             if (step > fits) {
@@ -159,11 +164,11 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
                 overlong = true;
             }
             std::uint32_t put = 0;
-            const std::uint16_t writeCode = step == 0 ? kDosOk : s.dos.write(out, view + at, step, put);
+            const std::uint16_t writeCode = step == 0 ? kDosOk : s.dos.write(out, view, step, put);
             const std::uint32_t counted = put == step ? step : put - put % s.inSize;
             for (std::uint32_t done = 0; done < counted;) {
                 const std::uint32_t block = std::min(s.inSize, counted - done);
-                crc = crc16Update(view + at + done, block, crc);
+                crc = crc16Update(view + done, block, crc);
                 written += block;
                 done += block;
                 showProgress(s, static_cast<std::uint32_t>(written), h.size, barLen);
@@ -178,8 +183,9 @@ int expandEntry(ExtractorState& s, const EntryHeader& h, const MethodDecoder& de
                 reportDosError(s, kDosWriteError);
                 return 0;
             }
-            at += step;
-        } while (!overlong && at < got);
+            if (overlong || left == 0 || got < asked)
+                break; // past the size, all looked at, or the archive ends
+        }
     }
 
     bool complete = stored;

@@ -62,6 +62,35 @@ TEST_F(ExtractorInProcess, DiskFullStopsTheRunAndLeavesNoFile) {
     EXPECT_EQ(qbtest::readFile(out / "BIG.DAT"), "the old file");
 }
 
+// A stored member larger than one piece of output is checked and written piece by piece: its bytes come
+// out whole, and a disk that fills in a later piece still leaves no file behind.
+TEST_F(ExtractorInProcess, StoredMembersOfSeveralPieces) {
+    std::string data(3000000, '\0');
+    unsigned seed = 7;
+    for (char& c : data) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "disk full in the second piece" : "enough room");
+        std::filesystem::remove_all(out);
+        vextest::TestDos dos;
+        if (full)
+            dos.diskSpace = 1500000;
+        ArchiveBuilder a;
+        a.stored("BIG.DAT", data).stored("NEXT.TXT", "n");
+        const auto r = run(dos, a, {"/W"});
+        EXPECT_EQ(r.exitCode, full ? 7 : 0) << r.out;
+        if (full) {
+            EXPECT_NE(r.out.find("Disk full or write error\r\n"), std::string::npos) << r.out;
+            EXPECT_FALSE(std::filesystem::exists(out / "BIG.DAT"));
+        } else {
+            EXPECT_EQ(qbtest::readFile(out / "BIG.DAT"), data);
+            EXPECT_EQ(qbtest::readFile(out / "NEXT.TXT"), "n");
+        }
+    }
+}
+
 TEST_F(ExtractorInProcess, DiskFullWhileFlushingDecodedOutput) {
     vextest::TestDos dos;
     dos.diskSpace = 1000;

@@ -379,6 +379,25 @@ TEST_F(VexSafety, TheArchiverTakesA65536thMemberButNoRecordPastEntry65535) {
     EXPECT_EQ(qbtest::readFile(c / "W" / "M.VEX"), before);
 }
 
+// With stored paths every member carries a record: a tree of more than 65,535 files cannot go in, and the
+// archiver says so before it plans a single name.
+TEST_F(VexSafety, StoredPathsForMoreThan65535FilesAreRefusedAtOnce) {
+    const fs::path dir = c / "W" / "MUCHOS";
+    fs::create_directories(dir);
+    char name[16];
+    for (int i = 0; i < 65536; ++i) {
+        std::snprintf(name, sizeof name, "F%05d", i);
+        const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const VexRun add = vex({"a", "C:\\W\\MUCHOS.VEX", "/p", "C:\\W\\MUCHOS\\*.*"});
+    EXPECT_EQ(add.code, 1);
+    EXPECT_EQ(add.out, "vex: 65536 files with their paths (/p): each needs a record, which only the first 65,535 "
+                       "members can have; the archive is unchanged\r\n");
+    EXPECT_FALSE(fs::exists(c / "W" / "MUCHOS.VEX"));
+}
+
 // The self-extractor counts entries past 16 bits: it walks to the end of 65,536 members, writes every one,
 // and applies the record of entry 65,535 to that member, not to one whose number wraps around.
 TEST_F(VexSafety, TheSelfExtractorWritesAll65536MembersAndTheLastRecordOnItsOwnMember) {

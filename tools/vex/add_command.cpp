@@ -161,6 +161,15 @@ int addFiles(const Options& o, Session& s) {
         return 1;
     }
 
+    // With stored paths every new member carries a record, and records can name only the first 65,535
+    // members: more files than that cannot all go in, whatever their names (said before any is planned).
+    if (o.storePaths && sources.size() > kMaxRecordEntry) {
+        fail(s, std::to_string(sources.size()) +
+                    " files with their paths (/p): each needs a record, which only "
+                    "the first 65,535 members can have; the archive is unchanged");
+        return 1;
+    }
+
     // The plan: the old members first, in their order; a file of the same real name replaces its member.
     Archive& old = la->read.archive;
     std::vector<Planned> plan;
