@@ -1,4 +1,5 @@
 #include "platform/batch/dosbox_output.h"
+#include "platform/batch/fd_write.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,17 +10,6 @@
 namespace batch {
 
 namespace {
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 // pread that retries when interrupted; -1 on an error, 0 at the end of the file.
 ssize_t readAt(int fd, char* buf, std::size_t size, std::uint64_t at) {

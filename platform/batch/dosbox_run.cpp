@@ -2,6 +2,7 @@
 
 #include "platform/batch/dosbox_names.h"
 #include "platform/batch/dosbox_output.h"
+#include "platform/batch/fd_write.h"
 
 #include <algorithm>
 #include <array>
@@ -58,17 +59,6 @@ std::string batchLiteral(std::string_view s) {
             r += '%';
     }
     return r;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 bool writeFile(const fs::path& path, std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "platform/batch/interpreter.h"
 
 #include "platform/batch/dosbox_run.h"
+#include "platform/batch/fd_write.h"
 #include "platform/dos/cp1252.h"
 
 #include <cerrno>
@@ -33,17 +34,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 std::string readAllFd(int fd) {
