@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     xvfb xauth xdotool openbox x11-utils
-    libzip-dev zlib1g-dev zip unzip python3 7zip
+    libzip-dev zlib1g-dev zip unzip python3
     arj
     liblhasa-dev lhasa jlha-utils
     libarchive-dev libarchive-tools
