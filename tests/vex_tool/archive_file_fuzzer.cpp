@@ -8,22 +8,25 @@
 namespace {
 
 bool inside(std::span<const std::uint8_t> part, std::span<const std::uint8_t> whole) {
-    return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+    return part.empty() ||
+           (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
 bool sameRecords(const vextool::Member& a, const vextool::Member& b) {
     if (a.otherRecords.size() != b.otherRecords.size())
         return false;
     for (std::size_t i = 0; i < a.otherRecords.size(); ++i)
-        if (a.otherRecords[i].kind != b.otherRecords[i].kind || a.otherRecords[i].data != b.otherRecords[i].data)
+        if (a.otherRecords[i].kind != b.otherRecords[i].kind ||
+            a.otherRecords[i].data != b.otherRecords[i].data)
             return false;
     return a.path == b.path && a.hasPath == b.hasPath && a.comment == b.comment && a.longName == b.longName &&
            a.hostDirs == b.hostDirs;
 }
 
 bool sameMember(const vextool::Member& a, const vextool::Member& b) {
-    return a.name == b.name && a.method == b.method && a.date == b.date && a.time == b.time && a.crc == b.crc &&
-           a.size == b.size && std::equal(a.packed.begin(), a.packed.end(), b.packed.begin(), b.packed.end()) &&
+    return a.name == b.name && a.method == b.method && a.date == b.date && a.time == b.time &&
+           a.crc == b.crc && a.size == b.size &&
+           std::equal(a.packed.begin(), a.packed.end(), b.packed.begin(), b.packed.end()) &&
            sameRecords(a, b);
 }
 

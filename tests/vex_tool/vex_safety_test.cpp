@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <set>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -332,11 +333,10 @@ TEST_F(VexSafety, AnArchiveNeverTakesInItselfOrItsSelfExtractingProgram) {
 std::vector<std::uint8_t> archiveOfEmptyMembers(std::size_t count) {
     vextool::Archive a;
     a.members.resize(count);
-    char name[16];
     for (std::size_t i = 0; i < count; ++i) {
         vextool::Member& m = a.members[i];
-        std::snprintf(name, sizeof name, "F%05zu", i);
-        m.name = name;
+        std::string digits = std::to_string(i);
+        m.name = "F" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
         m.method = 2;
         m.date = 0x5A21;
     }
