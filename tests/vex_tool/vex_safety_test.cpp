@@ -393,8 +393,9 @@ TEST_F(VexSafety, StoredPathsForMoreThan65535FilesAreRefusedAtOnce) {
     }
     const VexRun add = vex({"a", "C:\\W\\MUCHOS.VEX", "/p", "C:\\W\\MUCHOS\\*.*"});
     EXPECT_EQ(add.code, 1);
-    EXPECT_EQ(add.out, "vex: 65536 files with their paths (/p): each needs a record, which only the first 65,535 "
-                       "members can have; the archive is unchanged\r\n");
+    EXPECT_EQ(add.out,
+              "vex: 65536 files with their paths (/p): each needs a record, which only the first 65,535 "
+              "members can have; the archive is unchanged\r\n");
     EXPECT_FALSE(fs::exists(c / "W" / "MUCHOS.VEX"));
 }
 
