@@ -422,6 +422,8 @@ namespace {
 EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int outFd,
                       const EmulatorSettings& settings, int& stopSignal) {
     EmulatorResult result;
+    // Held from before the private directory exists, so a stop signal never leaves it behind.
+    StopSignals stops;
     PrivateDir dir;
     if (dir.path().empty() || dir.path().string().find_first_of("\"\r\n") != std::string::npos) {
         result.message = "DOSBox could not be prepared: no temporary directory";
@@ -463,7 +465,6 @@ EmulatorResult runJob(EmulatorJob& job, const std::string& shown, int inFd, int 
 
     const std::string dosboxArg0 = settings.dosbox.string();
     const std::string confArg = conf.string();
-    StopSignals stops;
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -522,12 +523,30 @@ int Interpreter::spawn(const ProgramFile& file, const std::vector<std::string>& 
     for (auto& e : envStorage)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    // Ctrl+C in the DOS box interrupts the program (SIGINT to the task's process group): the program
+    // ends, and the interpreter, which ignores SIGINT while it waits, goes on with the batch file, so
+    // its errorlevel test records the failure. The program starts with the disposition we had.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &previous);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    if (previous.sa_handler != SIG_IGN) {
+        sigaddset(&defaults, SIGINT);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, arg0.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, arg0.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    return waitFor(pid);
+    const int level = rc != 0 ? -1 : waitFor(pid);
+    ::sigaction(SIGINT, &previous, nullptr);
+    return level;
 }
 
 void Interpreter::cmdEcho(const std::string& rest, Io io) {

@@ -58,6 +58,40 @@ QByteArray toCp850(const QString& text) {
     return bytes;
 }
 
+std::optional<int> progressShown(const QString& line) {
+    constexpr int kMinBar = 5;
+    const auto isCell = [](QChar c) {
+        return (c.unicode() >= 0x2591 && c.unicode() <= 0x2593) || c.unicode() == 0x2588;
+    };
+    for (qsizetype i = 0; i < line.size();) {
+        if (!isCell(line[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        int full = 0;
+        for (; end < line.size() && isCell(line[end]); ++end)
+            full += line[end].unicode() == 0x2588 ? 1 : 0;
+        if (end - i >= kMinBar)
+            return static_cast<int>(full * 100 / (end - i));
+        i = end;
+    }
+    std::optional<int> percent;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != u'%' || i == 0 || !line[i - 1].isDigit())
+            continue;
+        qsizetype start = i;
+        while (start > 0 && line[start - 1].isDigit() && i - start < 3)
+            --start;
+        if (start > 0 && line[start - 1].isDigit())
+            continue; // more than three digits: not a percentage
+        const int value = line.mid(start, i - start).toInt();
+        if (value <= 100)
+            percent = value;
+    }
+    return percent;
+}
+
 ConsoleScreen::ConsoleScreen(int keptLines) : keptLines_(keptLines < 1 ? 1 : keptLines) {}
 
 void ConsoleScreen::put(char16_t glyph) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <string_view>
 
 namespace qb {
@@ -19,6 +20,11 @@ char16_t cp850Glyph(unsigned char byte);
 // Text in code page 850 (what a key typed at the DOS console sends); a character the code page lacks
 // becomes '?'. Line feeds and other control characters pass as they are.
 QByteArray toCp850(const QString& text);
+
+// The progress a program shows on the cursor's line, in percent: a bar of shade cells (at least five of
+// ░ ▒ ▓ █ in a row; the full cells █ are the part done) or, failing that, the last "N%" (0 to 100) on
+// the line. Nothing when the line shows neither.
+std::optional<int> progressShown(const QString& line);
 
 class ConsoleScreen {
 public:

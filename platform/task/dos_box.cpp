@@ -5,16 +5,18 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace qb {
 
-DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dialog) {
+DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dialog), title_(title) {
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
     view_ = new QPlainTextEdit(this);
@@ -34,15 +36,30 @@ DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dial
     view_->installEventFilter(this);
     // The keyboard focus of the box is always its text, whose filter passes the keys on.
     setFocusProxy(view_);
+    // The button never takes the keyboard from the task.
+    button_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    button_->setFocusPolicy(Qt::NoFocus);
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (running_)
+            interruptTask();
+        else
+            close();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(view_);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addStretch();
+    row->addWidget(button_);
+    layout->addLayout(row);
     // Room for 80 columns and 25 lines, as the DOS screen had.
     const QFontMetrics metrics(font);
     const int frame = 2 * (view_->frameWidth() + static_cast<int>(view_->document()->documentMargin()));
     const int width = metrics.horizontalAdvance(QString(ConsoleScreen::kColumns, u'M')) + frame +
                       view_->verticalScrollBar()->sizeHint().width();
-    resize(width, metrics.lineSpacing() * 25 + frame);
+    resize(width, metrics.lineSpacing() * 25 + frame + button_->sizeHint().height() + 8);
     // Output is gathered and shown a few times a second instead of once per chunk.
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(40);
@@ -77,6 +94,35 @@ void DosBox::flush() {
     cursor.insertText(changes.newLines.join(u'\n'));
     if (following)
         bar->setValue(bar->maximum());
+    if (running_)
+        showProgress();
+    emit outputShown();
+}
+
+void DosBox::showProgress() {
+    const std::optional<int> percent = progressShown(screen_.currentLine());
+    setWindowTitle(percent ? QStringLiteral("%1 - %2%").arg(title_).arg(*percent) : title_);
+}
+
+void DosBox::setTaskRunning(bool running) {
+    running_ = running;
+    button_->setText(running ? QStringLiteral("&Cancelar") : QStringLiteral("&Cerrar"));
+    if (!running)
+        setWindowTitle(title_);
+}
+
+void DosBox::interruptTask() {
+    if (!running_)
+        return;
+    interruptRequested_ = true;
+    screen_.feed("^C");
+    flush();
+    if (interrupt_)
+        interrupt_();
+}
+
+void DosBox::forwardInterrupt(std::function<void()> interrupt) {
+    interrupt_ = std::move(interrupt);
 }
 
 QString DosBox::keptText() {
@@ -170,11 +216,16 @@ bool DosBox::eventFilter(QObject* watched, QEvent* event) {
             emit input(QByteArray(1, '\x1b'));
             return true;
         }
-        // Copying what is selected takes Ctrl+C from the task, as in a console window; so does Ctrl+Insert.
-        const bool ctrlC = key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier;
-        const bool ctrlInsert = key->key() == Qt::Key_Insert && key->modifiers() == Qt::ControlModifier;
-        if (ctrlInsert || (ctrlC && !selectedText().isEmpty())) {
+        // Ctrl+C copies what is selected, as in a console window (so does Ctrl+Insert); with nothing
+        // selected it interrupts the program, as does Ctrl+Break.
+        const bool ctrl = key->modifiers() == Qt::ControlModifier;
+        const bool ctrlC = ctrl && key->key() == Qt::Key_C;
+        if ((ctrl && key->key() == Qt::Key_Insert) || (ctrlC && !selectedText().isEmpty())) {
             copySelection();
+            return true;
+        }
+        if (ctrlC || (ctrl && (key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel))) {
+            interruptTask();
             return true;
         }
         // Printable keys and control keys (Ctrl-Z ends a typed text) go to the task as typed.
@@ -188,7 +239,10 @@ bool DosBox::eventFilter(QObject* watched, QEvent* event) {
 
 void DosBox::closeEvent(QCloseEvent* event) {
     if (running_) {
+        // Closing the box (its close button, Alt+F4) while the program works asks it to stop; the box
+        // closes after the program has ended.
         event->ignore();
+        interruptTask();
     } else {
         event->accept();
         emit closed();

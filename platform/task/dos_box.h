@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace qb {
 
@@ -33,8 +34,9 @@ public:
     // --- TaskConsole ---------------------------------------------------------------------------------
     void appendOutput(const QByteArray& bytes) override;
     void flush() override;
-    void setTaskRunning(bool running) override { running_ = running; }
+    void setTaskRunning(bool running) override;
     void forwardInput(std::function<void(const QByteArray&)> sink) override;
+    void forwardInterrupt(std::function<void()> interrupt) override;
     void openConsole() override;
     void closeConsole() override { close(); }
     void showEnd(const QString& lastLine) override;
@@ -52,9 +54,17 @@ public:
     qint64 receivedBytes() const { return received_; }
     // Sends text to the task as if it had been typed (a line end is the Enter key).
     void typeText(const QString& text);
+    // Ctrl+C, "Cancelar" and the close button while the task runs: "^C" on the screen, as DOS showed
+    // it, and the task's program is interrupted. Nothing once the task has ended.
+    void interruptTask();
+    bool interruptRequested() const { return interruptRequested_; }
+    // The button under the text: "&Cancelar" while the task runs, "&Cerrar" after it.
+    QPushButton* button() const { return button_; }
 
 signals:
     void input(const QByteArray& bytes);
+    // New output of the task is on the screen.
+    void outputShown();
     // The task has ended and the box waits for the user to close it.
     void waitingForUser();
     void closed();
@@ -67,8 +77,14 @@ private:
     void scheduleFlush();
     void showContextMenu(const QPoint& pos);
 
+    void showProgress();
+
+    QString title_;
     QPlainTextEdit* view_ = nullptr;
+    QPushButton* button_ = nullptr;
     ConsoleScreen screen_{kMaxLines};
+    std::function<void()> interrupt_;
+    bool interruptRequested_ = false;
     qint64 received_ = 0;
     bool running_ = false;
     QTimer flushTimer_;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -97,9 +98,10 @@ private:
 
 } // namespace
 
-QString taskEndLine(bool crashed, int errorlevel) {
-    const QString how = crashed ? QStringLiteral("el programa se interrumpió")
-                                : QStringLiteral("nivel de error %1").arg(errorlevel);
+QString taskEndLine(bool crashed, int errorlevel, bool interrupted) {
+    const QString how = interrupted ? QStringLiteral("interrumpido con Ctrl+C")
+                        : crashed   ? QStringLiteral("el programa se interrumpió")
+                                    : QStringLiteral("nivel de error %1").arg(errorlevel);
     return QStringLiteral("*** Fin del trabajo (%1). Pulse Intro o Esc para cerrar esta ventana. ***")
         .arg(how);
 }
@@ -153,6 +155,7 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
 
     std::unique_ptr<TaskConsole> box;
     std::optional<Keyboard> keyboard;
+    bool interrupted = false;
     if (file->isBatch && showMode == 1 && consoleFactory()) {
         if (auto k = Keyboard::open())
             keyboard.emplace(std::move(*k));
@@ -167,7 +170,11 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &outputReceiver,
                          [&process, b = box.get()] { b->appendOutput(process.readAllStandardOutput()); });
         const int slave = keyboard->slave();
-        process.setChildProcessModifier([slave] { ::dup2(slave, 0); });
+        // A process group of its own, so an interrupt reaches every process of the task and no other.
+        process.setChildProcessModifier([slave] {
+            ::setpgid(0, 0);
+            ::dup2(slave, 0);
+        });
         echo = std::make_unique<QSocketNotifier>(keyboard->master(), QSocketNotifier::Read);
         QObject::connect(echo.get(), &QSocketNotifier::activated, &outputReceiver,
                          [&keyboard, &echo, b = box.get()] {
@@ -180,6 +187,13 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         box->forwardInput([&process, &keyboard](const QByteArray& bytes) {
             if (process.state() != QProcess::NotRunning)
                 keyboard->write(bytes);
+        });
+        box->forwardInterrupt([&process, &interrupted] {
+            const qint64 pid = process.processId();
+            if (process.state() != QProcess::NotRunning && pid > 0) {
+                interrupted = true;
+                ::kill(-static_cast<pid_t>(pid), SIGINT);
+            }
         });
     } else if (file->isBatch) {
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -203,6 +217,10 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     process.start();
+    // The group is made on both sides of the fork, so it exists as soon as start() returns (the
+    // child's own call may not have run yet; once it has exec'd, ours fails harmlessly).
+    if (box && process.processId() > 0)
+        ::setpgid(static_cast<pid_t>(process.processId()), static_cast<pid_t>(process.processId()));
     if (keyboard)
         keyboard->closeSlave();
     if (!failedToStart && box) {
@@ -220,9 +238,9 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         box->setTaskRunning(false);
         const bool crashed = failedToStart || process.exitStatus() != QProcess::NormalExit;
         const int errorlevel = crashed ? -1 : process.exitCode();
-        const bool keepOpen = crashed || errorlevel != 0 || options.keepConsoleOpen;
+        const bool keepOpen = crashed || interrupted || errorlevel != 0 || options.keepConsoleOpen;
         if (keepOpen)
-            box->showEnd(taskEndLine(crashed, errorlevel));
+            box->showEnd(taskEndLine(crashed, errorlevel, interrupted));
         if (options.onDosBoxClosing)
             options.onDosBoxClosing(*box);
         if (keepOpen)

@@ -25,8 +25,9 @@ struct TaskOptions {
     bool keepConsoleOpen = false;
 };
 
-// The closing line of a console that stays open: how the task ended.
-QString taskEndLine(bool crashed, int errorlevel);
+// The closing line of a console that stays open: how the task ended (interrupted: the user pressed
+// Ctrl+C or "Cancelar").
+QString taskEndLine(bool crashed, int errorlevel, bool interrupted = false);
 
 // Starts a DOS command line and returns when the task has ended; the event loop runs meanwhile (the
 // wait uses no processor). A ".bat" file is run by the batch interpreter C:\COMMAND.COM with "/C"; any
@@ -36,8 +37,10 @@ QString taskEndLine(bool crashed, int errorlevel);
 // output, and the task's standard input is a terminal the typed keys go to, so a program reads one key
 // without an Enter (and echoes it itself) and a line is edited and echoed as at a DOS prompt. The
 // console closes when the task ends with errorlevel 0; after a failure (or with keepConsoleOpen) it
-// shows taskEndLine and stays open until the user closes it. Other show modes and other programs run
-// without it.
+// shows taskEndLine and stays open until the user closes it. The task runs in a process group of its
+// own: Ctrl+C in the console sends SIGINT to the whole group (the interpreter, the program and any
+// program it started), and each ends with its own clean-up. Other show modes and other programs run
+// without the console.
 // Returns false when the task could not be started.
 bool runAndWait(const dos::World& world, const QString& commandLine, int showMode,
                 const TaskOptions& options = {});

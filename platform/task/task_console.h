@@ -25,6 +25,9 @@ public:
     virtual void setTaskRunning(bool running) = 0;
     // From now on what is typed into the console goes to sink (the task's input).
     virtual void forwardInput(std::function<void(const QByteArray&)> sink) = 0;
+    // From now on the user's Ctrl+C (or "Cancelar") calls interrupt, which interrupts the task's program
+    // as Ctrl+Break did on DOS.
+    virtual void forwardInterrupt(std::function<void()> interrupt) = 0;
     virtual void openConsole() = 0;
     virtual void closeConsole() = 0;
     // After the task: the closing line (how the task ended), shown below the output.

@@ -10,10 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileSystemWatcher>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -304,6 +308,95 @@ TEST_F(JobCycle, DosBoxStaysOpenWithTheErrorlevelAfterAFailureOrWhenAsked) {
         EXPECT_EQ(waits, c.lastLine ? 1 : 0);
     }
     unsetenv("QB_FAKE_EXIT");
+}
+
+// Ctrl+C (Ctrl+Break) at the DOS box, its "Cancelar" button and its close button interrupt the program
+// as Ctrl+Break did: the program ends, the batch file records the failure and the job reports it.
+TEST_F(JobCycle, CtrlCCancelarAndTheCloseButtonInterruptTheProgramAndTheJobFails) {
+    setenv("QB_FAKE_MODE", "hang", 1);
+    const std::pair<const char*, std::function<void(qb::DosBox&)>> ways[] = {
+        {"Cancelar", [](qb::DosBox& box) { QTest::mouseClick(box.button(), Qt::LeftButton); }},
+        {"Ctrl+C",
+         [](qb::DosBox& box) { QTest::keyClick(box.focusWidget(), Qt::Key_C, Qt::ControlModifier); }},
+        {"Ctrl+Break",
+         [](qb::DosBox& box) { QTest::keyClick(box.focusWidget(), Qt::Key_Pause, Qt::ControlModifier); }},
+        {"close button",
+         [](qb::DosBox& box) {
+             EXPECT_FALSE(box.close()); // the box stays until the program has ended
+         }},
+    };
+    for (const auto& [what, press] : ways) {
+        SCOPED_TRACE(what);
+        messages.clear();
+        writeFile(log, "");
+        QString text, buttonWhileRunning;
+        qb::TaskOptions o;
+        o.onDosBoxOpened = [&, &press = press](qb::TaskConsole& console) {
+            auto& box = dynamic_cast<qb::DosBox&>(console);
+            buttonWhileRunning = box.button()->text();
+            // Once the program runs (it has logged its start), the user interrupts it.
+            auto* watcher = new QFileSystemWatcher({QString::fromStdString(log.string())}, &box);
+            auto pressWhenRunning = [&, watcher, b = &box] {
+                if (readFile(log).find("run\n") == std::string::npos || !watcher->files().size())
+                    return;
+                watcher->removePaths(watcher->files());
+                press(*b);
+            };
+            QObject::connect(watcher, &QFileSystemWatcher::fileChanged, &box, pressWhenRunning);
+            pressWhenRunning();
+        };
+        o.onDosBoxClosing = [&](qb::TaskConsole& console) {
+            text = dynamic_cast<qb::DosBox&>(console).keptText();
+        };
+        env.runTask = [&](const QString& c, int m) { return qb::runAndWait(world, c, m, o); };
+        EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Failed);
+        EXPECT_EQ(lastMessage(), (std::pair{kFailure, MsgIcon::Stop}));
+        EXPECT_EQ(buttonWhileRunning, QStringLiteral("&Cancelar"));
+        EXPECT_TRUE(text.contains(QStringLiteral("^C"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("*** Fin del trabajo (interrumpido con Ctrl+C).")))
+            << text.toStdString();
+        EXPECT_FALSE(qb::jobInProgress(state)); // the program, which waits forever, was ended
+    }
+    unsetenv("QB_FAKE_MODE");
+}
+
+// The box's title shows the progress the program shows on its line while it runs, and only then.
+TEST_F(JobCycle, DosBoxTitleShowsTheProgressOfTheRunningProgram) {
+    qb::DosBox box(QStringLiteral("Quillbox - DOS"));
+    box.setTaskRunning(true);
+    box.appendOutput("CARTA.TXT \xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\b\b\b\b\b\b\b\b\b\b\xdb\xdb\xdb");
+    box.flush();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Quillbox - DOS - 30%"));
+    box.appendOutput("\xdb\xdb\xdb\xdb\xdb\xdb\xdb\r\n");
+    box.flush();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Quillbox - DOS"));
+    box.appendOutput("  55%");
+    box.flush();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Quillbox - DOS - 55%"));
+    box.setTaskRunning(false);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Quillbox - DOS"));
+    EXPECT_EQ(box.button()->text(), QStringLiteral("&Cerrar"));
+}
+
+// With text selected, Ctrl+C copies it and the program goes on.
+TEST_F(JobCycle, CtrlCWithASelectionCopiesAndDoesNotInterrupt) {
+    setenv("QB_FAKE_MODE", "read-line", 1);
+    bool interrupted = true;
+    qb::TaskOptions o;
+    o.onDosBoxOpened = [&](qb::TaskConsole& console) {
+        auto& box = dynamic_cast<qb::DosBox&>(console);
+        box.appendOutput("copiame");
+        box.selectAll();
+        QTest::keyClick(box.focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        interrupted = box.interruptRequested();
+        box.typeText(QStringLiteral("s\n"));
+    };
+    env.runTask = [&](const QString& c, int m) { return qb::runAndWait(world, c, m, o); };
+    EXPECT_EQ(compress(QStringLiteral("fakearc a x.arj")), JobResult::Succeeded);
+    EXPECT_FALSE(interrupted);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copiame"));
+    EXPECT_NE(readFile(log).find("stdin s\nend\n"), std::string::npos);
+    unsetenv("QB_FAKE_MODE");
 }
 
 TEST_F(JobCycle, DosBoxBoundsWhatItKeepsAndShowsTheConsoleScreen) {

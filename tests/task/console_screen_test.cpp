@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -120,6 +122,30 @@ TEST(ConsoleScreen, KeepsTheRecentLinesAndReportsChangesOnce) {
     EXPECT_TRUE(third.any);
     EXPECT_TRUE(third.newLines.isEmpty());
     EXPECT_EQ(third.current, QStringLiteral("8"));
+}
+
+TEST(ConsoleScreen, ProgressIsReadFromABarOfShadeCellsOrAPercentage) {
+    struct Case {
+        std::string bytes; // the cursor's line, as the program wrote it
+        std::optional<int> percent;
+    };
+    const std::vector<Case> cases = {
+        {"CARTA.TXT \xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\b\b\b\b\b\b\b\b\b\b\xdb\xdb\xdb\xdb", 40},
+        {"CARTA.TXT \xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb", 100},
+        {"\xb0\xb0\xb0\xb0\xb0", 0},
+        {"\xdb\xdb\xdb\xdb", std::nullopt}, // four cells are no bar
+        {"Comprimiendo CARTA.TXT  45%", 45},
+        {"Leyendo 10%\rLeyendo 100%", 100},
+        {"Ratio 1234% x", std::nullopt}, // more than three digits
+        {"Ratio 250%", std::nullopt},
+        {"sin progreso", std::nullopt},
+        {"Listo 100%\r\n", std::nullopt}, // the line has ended: the cursor's line is empty
+    };
+    for (const Case& c : cases) {
+        ConsoleScreen screen;
+        screen.feed(c.bytes);
+        EXPECT_EQ(qb::progressShown(screen.currentLine()), c.percent) << c.bytes;
+    }
 }
 
 TEST(ConsoleScreen, UnicodeTextIsWrittenAsGlyphs) {
