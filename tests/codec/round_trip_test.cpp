@@ -196,4 +196,37 @@ TEST(WindowEncoder, RunsBecomeMatchesAndStreamingChangesNothing) {
     EXPECT_TRUE(*back == text);
 }
 
+// The encoders' output is part of every archive: a change to either shows here (the digests are those
+// of the streams the encoders gave when they were written down; both streams pass the dictionary's
+// replacement and the window's slide).
+TEST(EncoderOutput, StreamsOfAFixedTextStayTheSame) {
+    static const char* const kWords[] = {
+        "archivo", "carta",    "informe",   "linea",   "numero",  "datos",      "directorio",
+        "nombre",  "largo",    "corto",     "texto",   "prueba",  "compresion", "ventana",
+        "arbol",   "codigo",   "distancia", "simbolo", "miembro", "cabecera",   "registro",
+        "a\xF1o",  "se\xF1or", "12",        "345",     "6789"};
+    std::vector<std::uint8_t> text;
+    std::uint32_t seed = 251;
+    while (text.size() < 1500000) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string w = kWords[(seed >> 16) % std::size(kWords)];
+        text.insert(text.end(), w.begin(), w.end());
+        const std::string sep = ((seed >> 8) & 7) == 0 ? "\r\n" : " ";
+        text.insert(text.end(), sep.begin(), sep.end());
+    }
+    text.resize(1500000);
+    const auto fnv = [](const std::vector<std::uint8_t>& bytes) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const std::uint8_t b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    const std::vector<std::uint8_t> lzw = vex::codec::encodeLzw(text);
+    const std::vector<std::uint8_t> window = vex::codec::encodeWindow(text);
+    EXPECT_EQ(lzw.size(), 273977u);
+    EXPECT_EQ(fnv(lzw), 1589441594025972481ull);
+    EXPECT_EQ(window.size(), 265773u);
+    EXPECT_EQ(fnv(window), 14574742526484421955ull);
+}
+
 } // namespace

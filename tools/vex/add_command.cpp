@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ struct Planned {
     fs::path source;        // empty for a member taken over
     std::uint64_t size = 0; // the host file's size when planned (for sorting by size)
     bool replaces = false;
-    std::optional<Member> previous; // the member a file replaces, kept when the file cannot be read
+    // The member a file replaces, kept when the file cannot be read (apart: most plans replace nothing).
+    std::unique_ptr<Member> previous;
 };
 
 std::string relativeDirs(const std::vector<std::string>& dirs) {
@@ -150,6 +152,7 @@ int addFiles(const Options& o, Session& s) {
         struct stat st;
     };
     std::vector<Source> sources;
+    sources.reserve(gathered->files.size());
     for (standin::SourceFile& f : gathered->files) {
         Source src{std::move(f.host), splitAt(f.relative, '/'), f.st};
         if (!src.relDirs.empty())
@@ -160,6 +163,8 @@ int addFiles(const Options& o, Session& s) {
         fail(s, "nothing to add; the archive is unchanged");
         return 1;
     }
+    const bool namedFiles = !gathered->arguments.empty();
+    gathered.reset(); // every file is in sources now: a tree of many files is held once
 
     // With stored paths every new member carries a record, and records can name only the first 65,535
     // members: more files than that cannot all go in, whatever their names (said before any is planned).
@@ -173,8 +178,9 @@ int addFiles(const Options& o, Session& s) {
     // The plan: the old members first, in their order; a file of the same real name replaces its member.
     Archive& old = la->read.archive;
     std::vector<Planned> plan;
+    plan.reserve(old.members.size() + sources.size());
     for (Member& m : old.members)
-        plan.push_back({m, {}, 0, false, std::nullopt});
+        plan.push_back({m, {}, 0, false, nullptr});
     const std::size_t oldCount = plan.size();
     std::vector<bool> claimed(oldCount, false);
     Namer namer(old);
@@ -215,7 +221,9 @@ int addFiles(const Options& o, Session& s) {
             m.comment = p.member.comment;
             m.otherRecords = p.member.otherRecords;
             m.longName = m.name != hostName ? hostName : std::string{};
-            p = {std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), true, p.member};
+            auto previous = std::make_unique<Member>(std::move(p.member));
+            p = {std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), true,
+                 std::move(previous)};
             continue;
         }
         // The DOS form of the name when it is free, else an alias of its own: "a.txt" and "A.TXT" of one
@@ -228,9 +236,10 @@ int addFiles(const Options& o, Session& s) {
         namer.reserve(name);
         m.name = name;
         m.longName = name != hostName ? hostName : std::string{};
-        plan.push_back(
-            {std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), false, std::nullopt});
+        plan.push_back({std::move(m), src.host, static_cast<std::uint64_t>(src.st.st_size), false, nullptr});
     }
+    sources.clear();
+    sources.shrink_to_fit(); // the plan holds what the writer needs
     sortMembers(plan, o.sortKey);
     for (std::size_t i = kMaxRecordEntry; i < plan.size(); ++i) {
         const Member& m = plan[i].member;
@@ -258,6 +267,7 @@ int addFiles(const Options& o, Session& s) {
         fail(s, "cannot write " + o.archive + " (" + why + "); the archive is unchanged");
         return 1;
     }
+    writer->reserve(plan.size());
     const fs::path spillDir = la->host.parent_path();
     // The new files' data is encoded ahead on worker threads; this loop writes the members in order.
     std::vector<ParallelEncoder::Job> jobs;
@@ -347,7 +357,7 @@ int addFiles(const Options& o, Session& s) {
         stored.push_back(p.source);
         ++added;
     }
-    if (!gathered->arguments.empty() && added == 0) {
+    if (namedFiles && added == 0) {
         fail(s, "nothing was added; the archive is unchanged");
         return 1;
     }

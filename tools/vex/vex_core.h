@@ -93,6 +93,11 @@ public:
     using DataWriter = std::function<std::optional<std::uint32_t>(int writeFd, int readFd, off_t at,
                                                                   Member& m, std::string& why)>;
     bool add(Member m, const DataWriter& write, std::string& why);
+    // Room for n members (the writer keeps each member's header fields and records until finish).
+    void reserve(std::size_t n) {
+        archive_.members.reserve(n);
+        packedSizes_.reserve(n);
+    }
     // The members written so far (without their data).
     const std::vector<Member>& members() const { return archive_.members; }
     int fd() const { return file_.fd(); }

@@ -77,20 +77,12 @@ class LzwModel {
 public:
     LzwModel()
         : prefix_(kTableEntries), suffix_(kTableEntries), usage_(kTableEntries), history_(kHistorySize),
-          child_(static_cast<std::size_t>(kTableEntries + kCodeBias) * 256) {}
+          bucket_(kBuckets), next_(kTableEntries), linked_(kTableEntries) {}
 
-    // Back to the state after construction. Only the entries of the child table that were set are
-    // cleared: the table is 4 MiB, and an archive of many small files resets the model once per file.
+    // Back to the state after construction.
     void reset() {
-        if (clearAll_) {
-            std::fill(child_.begin(), child_.end(), 0);
-        } else {
-            for (const std::uint32_t i : touched_) {
-                child_[i] = 0;
-            }
-        }
-        touched_.clear();
-        clearAll_ = false;
+        std::fill(bucket_.begin(), bucket_.end(), 0);
+        std::fill(linked_.begin(), linked_.end(), 0);
         std::fill(history_.begin(), history_.end(), 0);
         std::fill(usage_.begin(), usage_.end(), 0);
         codeWidth_ = 1;
@@ -110,7 +102,7 @@ public:
         path_.clear();
         std::size_t len = 1;
         while (pos + len < data.size() && len < kMaxString) {
-            const int next = child_[childIndex(code, data[pos + len])];
+            const int next = child(code, data[pos + len]);
             if (next == 0) {
                 break;
             }
@@ -148,8 +140,42 @@ public:
     }
 
 private:
-    static std::size_t childIndex(int code, std::uint8_t byte) {
-        return static_cast<std::size_t>(code + kCodeBias) * 256 + byte;
+    // The child map: the entry that extends the string of code by byte, if any. A chained hash over
+    // the slots (each slot holds one string, so it is in at most one chain) instead of a table of every
+    // code and byte: 40 KiB to clear per member instead of 4 MiB to keep per thread. As in a plain
+    // table, a newer entry for the same code and byte takes the place of the older one for good.
+    static std::size_t bucketOf(int code, std::uint8_t byte) {
+        const auto key = static_cast<std::uint32_t>((code + kCodeBias) * 256 + byte);
+        return (key * 2654435761u) >> (32 - kBucketBits);
+    }
+    int child(int code, std::uint8_t byte) const {
+        for (int s = bucket_[bucketOf(code, byte)]; s != 0; s = next_[static_cast<std::size_t>(s)]) {
+            if (prefix_[static_cast<std::size_t>(s)] == code &&
+                suffix_[static_cast<std::size_t>(s)] == byte) {
+                return s;
+            }
+        }
+        return 0;
+    }
+    // Takes slot out of the chain of its string (it is there when the map still leads to it).
+    void unlink(int slot) {
+        if (!linked_[static_cast<std::size_t>(slot)]) {
+            return;
+        }
+        linked_[static_cast<std::size_t>(slot)] = 0;
+        std::int16_t* at = &bucket_[bucketOf(prefix_[static_cast<std::size_t>(slot)],
+                                             suffix_[static_cast<std::size_t>(slot)])];
+        while (*at != slot) {
+            at = &next_[static_cast<std::size_t>(*at)];
+        }
+        *at = next_[static_cast<std::size_t>(slot)];
+    }
+    void link(int slot) {
+        std::int16_t& head = bucket_[bucketOf(prefix_[static_cast<std::size_t>(slot)],
+                                              suffix_[static_cast<std::size_t>(slot)])];
+        next_[static_cast<std::size_t>(slot)] = head;
+        head = static_cast<std::int16_t>(slot);
+        linked_[static_cast<std::size_t>(slot)] = 1;
     }
     static int widthLimitFor(int codeWidth, int flagMode) { return (1 << codeWidth) - (flagMode ? 0 : 256); }
 
@@ -178,23 +204,16 @@ private:
             slot = scan();
             // The slot's old string is gone; entries below it now extend its new string, exactly as
             // the decoder's prefix links do.
-            std::uint16_t& old = child_[childIndex(prefix_[slot], suffix_[slot])];
-            if (old == slot) {
-                old = 0;
-            }
+            unlink(slot);
+        }
+        // An older entry of the same string is no longer reached.
+        if (const int older = child(prevCode_, firstByte); older != 0) {
+            unlink(older);
         }
         prefix_[slot] = static_cast<std::int16_t>(prevCode_);
         suffix_[slot] = firstByte;
         usage_[slot] = 2;
-        const std::size_t at = childIndex(prevCode_, firstByte);
-        child_[at] = static_cast<std::uint16_t>(slot);
-        if (!clearAll_) {
-            if (touched_.size() < kMaxTouched) {
-                touched_.push_back(static_cast<std::uint32_t>(at));
-            } else {
-                clearAll_ = true; // a large member: clearing the whole table is cheaper than the list
-            }
-        }
+        link(slot);
     }
 
     int scan() {
@@ -228,11 +247,12 @@ private:
     std::vector<std::uint8_t> suffix_;
     std::vector<std::uint8_t> usage_;
     std::vector<std::uint8_t> history_;
-    std::vector<std::uint16_t> child_;
+    static constexpr int kBucketBits = 14;
+    static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    std::vector<std::int16_t> bucket_; // first slot of each chain, 0 for none
+    std::vector<std::int16_t> next_;   // by slot: the next slot of its chain
+    std::vector<std::uint8_t> linked_; // by slot: 1 while the slot is in a chain
     std::vector<std::uint16_t> path_;
-    static constexpr std::size_t kMaxTouched = std::size_t{1} << 16;
-    std::vector<std::uint32_t> touched_; // child_ entries set since the last reset
-    bool clearAll_ = false;              // more were set than touched_ records
 };
 
 } // namespace

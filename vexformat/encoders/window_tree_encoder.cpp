@@ -149,8 +149,8 @@ public:
     StreamParser(ByteSource& in, TokenStore& store, std::vector<std::uint64_t>& counts)
         : in_(in), store_(store), counts_(counts), head_(std::size_t{1} << kHashBits, kNoPosition),
           prev_(kRingMask + 1, kNoPosition) {
+        // The buffer grows with the input (fill), so a small file never holds the room of a large one.
         buf_.assign(kWindowSize, ' ');
-        buf_.reserve(kWindowSize + kBlock + kMaxMatch);
         // The spaces of the window prefix are matchable too. Only the last ones are entered: any run of
         // spaces matches the nearest of them at least as well as a farther one, and a match that goes on
         // into the member starts within the last kMaxMatch of them.
