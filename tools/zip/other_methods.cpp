@@ -304,6 +304,8 @@ ReadStatus readOtherMethod(OtherReader reader, const Member& member, const Packe
               " cannot be read here";
         return ReadStatus::Unsupported;
     }
+    if (member.size == 0 && member.crc == 0)
+        return ReadStatus::Ok; // nothing to decode (libarchive refuses an empty LZMA stream)
     auto fd = copyOfMember(member, copy, why);
     if (!fd)
         return ReadStatus::Damaged;

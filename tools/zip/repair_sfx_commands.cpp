@@ -18,6 +18,7 @@
 #include "tools/zip/zip_directory.h"
 #include "tools/zip/zip_listing.h"
 #include "tools/zip/zip_paths.h"
+#include "tools/zip/zip_repair.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +71,8 @@ std::optional<fs::path> onlyArchive(const std::vector<std::string>& args,
     }
     return archive;
 }
+
+} // namespace
 
 // The raw names whose local headers in a (damaged) archive carry the UTF-8 flag, found by scanning the
 // file for local header signatures: the directory may be gone.
@@ -139,8 +142,6 @@ bool restoreUtf8Flags(const fs::path& rebuilt, const std::set<std::string>& mark
     }
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> pkzipfixUsage() {
     return {

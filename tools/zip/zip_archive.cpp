@@ -4,6 +4,7 @@
 #include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
 #include "tools/zip/other_methods.h"
+#include "tools/zip/zip_data.h"
 #include "tools/zip/zip_directory.h"
 
 #include <algorithm>
@@ -470,6 +471,7 @@ std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string&
     auto directory = readDirectory(fileReader(fd.get()), size, why);
     if (!directory)
         return nullptr;
+    addLocalTimes(*directory, fileReader(fd.get()), size);
     // libzip reads the archive from its own start: behind a prefix whose offsets were not moved (a
     // self-extracting program, an archive appended to other data) it is given the window from there on.
     zip_error_t openError;
@@ -492,6 +494,22 @@ std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string&
         }
     }
     zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &openError) : nullptr;
+    if (!za &&
+        (zip_error_code_zip(&openError) == ZIP_ER_INCONS || zip_error_code_zip(&openError) == ZIP_ER_NOZIP)) {
+        // libzip holds the archive to stricter rules than unzip (a directory whose stated size is
+        // wrong): our walk read it, so our own reader reads its members.
+        zip_error_fini(&openError);
+        if (src)
+            zip_source_free(src);
+        std::unique_ptr<ZipReader> r(new ZipReader);
+        r->members_ = membersOf(*directory, codePage, st.st_mtime);
+        r->comment_ = directory->comment;
+        r->path_ = archive;
+        r->shift_ = directory->shift;
+        r->fileSize_ = size;
+        r->fd_ = fd.release();
+        return r;
+    }
     if (!za) {
         const int err = zip_error_code_zip(&openError);
         zip_error_fini(&openError);
@@ -530,6 +548,8 @@ std::unique_ptr<ZipReader> ZipReader::open(const fs::path& archive, std::string&
 ZipReader::~ZipReader() {
     if (za_)
         zip_discard(za_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 std::string ZipReader::comment() const {
@@ -538,6 +558,8 @@ std::string ZipReader::comment() const {
 
 ReadStatus ZipReader::read(const Member& member, const std::string& password, const DataSink& sink,
                            std::string& why) {
+    if (!za_)
+        return readOwn(member, sink, why);
     if (const OtherReader other = otherReaderFor(member.method); other != OtherReader::None) {
         const PackedCopy packed = [&](const DataSink& to, std::string& cwhy) {
             return readFrom(member, nullptr, ZIP_FL_COMPRESSED, to, cwhy);
@@ -545,6 +567,45 @@ ReadStatus ZipReader::read(const Member& member, const std::string& password, co
         return readOtherMethod(other, member, packed, sink, why);
     }
     return readFrom(member, password.empty() ? nullptr : password.c_str(), 0, sink, why);
+}
+
+ReadStatus ZipReader::readOwn(const Member& member, const DataSink& sink, std::string& why) {
+    const ReadAt read = fileReader(fd_);
+    if (member.encrypted) {
+        why = "an encrypted member of an archive whose directory libzip refuses cannot be read here";
+        return ReadStatus::Unsupported;
+    }
+    if (member.method == 0 || member.method == 8) {
+        const DataOutcome o = decodeMember(
+            read, fileSize_, shift_, member, [&](std::string_view d) { return sink(d.data(), d.size()); },
+            why);
+        if (o == DataOutcome::WriteFailed)
+            why = "the data could not be written";
+        return o == DataOutcome::Ok            ? ReadStatus::Ok
+               : o == DataOutcome::WriteFailed ? ReadStatus::SinkFailed
+                                               : ReadStatus::Damaged;
+    }
+    const OtherReader other = member.method == 12 ? OtherReader::Libarchive : otherReaderFor(member.method);
+    const PackedCopy packed = [&](const DataSink& to, std::string& cwhy) {
+        const auto start = packedDataStart(read, fileSize_, shift_, member);
+        if (!start) {
+            cwhy = "its data is not in the archive";
+            return ReadStatus::Damaged;
+        }
+        std::string chunk;
+        for (std::uint64_t at = 0; at < member.packedSize;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, member.packedSize - at));
+            if (!read(*start + at, n, chunk)) {
+                cwhy = "its data cannot be read";
+                return ReadStatus::Damaged;
+            }
+            if (!to(chunk.data(), chunk.size()))
+                return ReadStatus::SinkFailed;
+            at += n;
+        }
+        return ReadStatus::Ok;
+    };
+    return readOtherMethod(other, member, packed, sink, why);
 }
 
 ReadStatus ZipReader::readFrom(const Member& member, const char* password, unsigned flags,

@@ -57,11 +57,16 @@ private:
     // The member's data through libzip: decoded (flags 0) or as stored (ZIP_FL_COMPRESSED).
     ReadStatus readFrom(const Member& member, const char* password, unsigned flags, const DataSink& sink,
                         std::string& why);
+    // The member's data through our own reader (no libzip).
+    ReadStatus readOwn(const Member& member, const DataSink& sink, std::string& why);
     zip* za_ = nullptr;
     std::vector<Member> members_;
     std::string comment_;
     fs::path path_;
     std::uint64_t shift_ = 0; // bytes in front of the archive's own start
+    // Without libzip (it refused an archive our walk reads) the data is read by our own code from here.
+    int fd_ = -1;
+    std::uint64_t fileSize_ = 0;
 };
 
 // Something to put into an archive.

@@ -161,8 +161,10 @@ std::optional<Directory> readDirectory(const ReadAt& read, std::uint64_t fileSiz
         why = "the archive is damaged (its directory runs past its end record)";
         return std::nullopt;
     }
+    // The directory is read up to the end record, not only as far as its stated size: some writers state a
+    // size too small (unzip reads such archives), and the walk stops at the first bytes that are no entry.
     std::string cd;
-    if (!read(start, static_cast<std::size_t>(end->directorySize), cd)) {
+    if (!read(start, static_cast<std::size_t>(endRecordAt - start), cd)) {
         why = "the archive is damaged (its directory cannot be read)";
         return std::nullopt;
     }
@@ -214,6 +216,35 @@ std::optional<Directory> readDirectory(std::string_view image, std::string& why)
     return readDirectory(read, image.size(), why);
 }
 
+void addLocalTimes(Directory& d, const ReadAt& read, std::uint64_t fileSize) {
+    constexpr std::size_t kLocalSize = 30;
+    for (DirectoryEntry& e : d.entries) {
+        const bool hasUt = extraField(e.extra, 0x5455).has_value();
+        const bool hasNtfs = extraField(e.extra, 0x000a).has_value();
+        const bool hasUx = extraField(e.extra, 0x5855).has_value();
+        if (hasUt && hasNtfs && hasUx)
+            continue;
+        const std::uint64_t at = d.shift + e.localOffset;
+        std::string h, extra;
+        if (at > fileSize || !read(at, kLocalSize, h) || le32(h, 0) != 0x04034b50)
+            continue;
+        if (!read(at + kLocalSize + le16(h, 26), le16(h, 28), extra))
+            continue;
+        for (const std::uint16_t id : {std::uint16_t{0x5455}, std::uint16_t{0x000a}, std::uint16_t{0x5855}}) {
+            if (id == 0x5455 ? hasUt : id == 0x000a ? hasNtfs : hasUx)
+                continue;
+            if (const auto field = extraField(extra, id)) {
+                const std::size_t size = field->size();
+                e.extra.push_back(static_cast<char>(id & 0xFF));
+                e.extra.push_back(static_cast<char>(id >> 8));
+                e.extra.push_back(static_cast<char>(size & 0xFF));
+                e.extra.push_back(static_cast<char>(size >> 8));
+                e.extra.append(*field);
+            }
+        }
+    }
+}
+
 std::optional<std::string_view> extraField(std::string_view extra, std::uint16_t id) {
     std::size_t at = 0;
     while (at + 4 <= extra.size()) {
@@ -253,6 +284,8 @@ bool isDirectoryEntry(const DirectoryEntry& e) {
 std::optional<std::time_t> entryTime(const DirectoryEntry& e) {
     if (const auto ut = extraField(e.extra, 0x5455); ut && ut->size() >= 5 && ((*ut)[0] & 1))
         return static_cast<std::time_t>(static_cast<std::int32_t>(le32(*ut, 1)));
+    if (const auto ux = extraField(e.extra, 0x5855); ux && ux->size() >= 8) // the old Info-ZIP Unix field
+        return static_cast<std::time_t>(static_cast<std::int32_t>(le32(*ux, 4)));
     if (const auto ntfs = extraField(e.extra, 0x000a); ntfs && ntfs->size() >= 4) {
         std::size_t at = 4; // reserved
         while (at + 4 <= ntfs->size()) {

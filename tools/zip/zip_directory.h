@@ -51,6 +51,12 @@ std::optional<Directory> readDirectory(const ReadAt& read, std::uint64_t fileSiz
 // The same over bytes in memory (the fuzzer and tests).
 std::optional<Directory> readDirectory(std::string_view image, std::string& why);
 
+// Reads each entry's local header and adds its UT (0x5455), Unix (0x5855) and NTFS (0x000a) fields to the
+// entry's extra
+// fields where the directory holds none: some programs (macOS's among them) keep the exact time in the
+// local header only. Entries whose local header cannot be read are left as they are.
+void addLocalTimes(Directory& d, const ReadAt& read, std::uint64_t fileSize);
+
 // The body of the extra field id in a block of extra fields; nothing when absent or cut.
 std::optional<std::string_view> extraField(std::string_view extra, std::uint16_t id);
 
@@ -67,7 +73,8 @@ std::optional<std::string> markedUtf8Name(const DirectoryEntry& e);
 // Unix directory file type.
 bool isDirectoryEntry(const DirectoryEntry& e);
 
-// The modification time of an entry: the UT field's (0x5455) time, else the NTFS field's (0x000a), else
+// The modification time of an entry: the UT field's (0x5455) time, else the old Info-ZIP Unix field's
+// (0x5855), else the NTFS field's (0x000a), else
 // the DOS date and time as local time, a date of 0 standing for 1980-01-01. Nothing when none of them
 // holds a time (then the caller uses the archive's own time).
 std::optional<std::time_t> entryTime(const DirectoryEntry& e);

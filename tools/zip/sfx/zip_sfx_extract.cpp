@@ -2,117 +2,12 @@
 
 #include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
+#include "tools/zip/zip_data.h"
 #include "tools/zip/zip_member.h"
-
-#include <zlib.h>
 
 namespace ziptool {
 
 namespace {
-
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::size_t kLocalSize = 30;
-constexpr std::size_t kChunk = 64 * 1024;
-
-enum class Outcome { Ok, Damaged, Unreadable, WriteFailed };
-
-// Where a member's packed data begins, from its local header; nothing when the header is not there.
-std::optional<std::uint64_t> dataStart(const ReadAt& read, std::uint64_t fileSize, std::uint64_t headerAt) {
-    std::string h;
-    if (headerAt > fileSize || !read(headerAt, kLocalSize, h) || le32(h, 0) != kLocalSignature)
-        return std::nullopt;
-    return headerAt + kLocalSize + le16(h, 26) + le16(h, 28);
-}
-
-// Decodes one member into sink: stored data copied, deflated data through zlib. The output may never
-// pass the size the directory gives (an archive may claim anything), and it must end at that size with
-// the directory's CRC.
-Outcome decode(const ReadAt& read, std::uint64_t fileSize, std::uint64_t shift, const Member& m,
-               const std::function<bool(std::string_view)>& sink, std::string& why) {
-    const auto start = dataStart(read, fileSize, shift + m.localOffset);
-    if (!start || *start > fileSize || m.packedSize > fileSize - *start) {
-        why = "its data is not in the archive";
-        return Outcome::Damaged;
-    }
-    z_stream z{};
-    if (m.method == 8 && inflateInit2(&z, -15) != Z_OK) {
-        why = "no memory to inflate it";
-        return Outcome::Unreadable;
-    }
-    std::uint64_t produced = 0;
-    uLong crc = ::crc32(0, nullptr, 0);
-    Outcome outcome = Outcome::Ok;
-    bool ended = m.method == 0;
-    auto deliver = [&](const char* d, std::size_t n) {
-        if (n > m.size - produced) {
-            why = "its data is longer than its size says";
-            outcome = Outcome::Damaged;
-            return false;
-        }
-        produced += n;
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(d), static_cast<uInt>(n));
-        if (!sink(std::string_view(d, n))) {
-            outcome = Outcome::WriteFailed;
-            return false;
-        }
-        return true;
-    };
-    std::string in;
-    std::vector<char> out(kChunk);
-    for (std::uint64_t at = 0; outcome == Outcome::Ok && at < m.packedSize;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, m.packedSize - at));
-        if (!read(*start + at, n, in)) {
-            why = "its data cannot be read";
-            outcome = Outcome::Damaged;
-            break;
-        }
-        at += n;
-        if (m.method == 0) {
-            deliver(in.data(), in.size());
-            continue;
-        }
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(in.size());
-        while (outcome == Outcome::Ok && z.avail_in > 0 && !ended) {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            const int rc = inflate(&z, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                why = "its compressed data is damaged";
-                outcome = Outcome::Damaged;
-                break;
-            }
-            deliver(out.data(), out.size() - z.avail_out);
-            ended = rc == Z_STREAM_END;
-            if (rc == Z_BUF_ERROR && z.avail_out != 0)
-                break; // needs more input
-        }
-    }
-    if (m.method == 8) {
-        // Output still held inside zlib once all input is given.
-        while (outcome == Outcome::Ok && !ended) {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            const int rc = inflate(&z, Z_FINISH);
-            if (rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_out == 0)) {
-                why = "its compressed data is cut short or damaged";
-                outcome = Outcome::Damaged;
-                break;
-            }
-            deliver(out.data(), out.size() - z.avail_out);
-            ended = rc == Z_STREAM_END;
-        }
-        inflateEnd(&z);
-    }
-    if (outcome == Outcome::Ok && produced != m.size) {
-        why = "its data is shorter than its size says";
-        outcome = Outcome::Damaged;
-    } else if (outcome == Outcome::Ok && crc != m.crc) {
-        why = "CRC error";
-        outcome = Outcome::Damaged;
-    }
-    return outcome;
-}
 
 bool chosen(const Member& m, const std::vector<std::string>& patterns) {
     if (patterns.empty())
@@ -171,11 +66,12 @@ int extractAppended(const ReadAt& read, std::uint64_t fileSize, std::time_t arch
                     const SfxRequest& request, const standin::Paths& paths, standin::Console& console,
                     int keyFd) {
     std::string why;
-    const auto directory = readDirectory(read, fileSize, why);
+    auto directory = readDirectory(read, fileSize, why);
     if (!directory) {
         console.error("the archive in this program: " + why);
         return standin::kExitFailure;
     }
+    addLocalTimes(*directory, read, fileSize);
     const std::vector<Member> members = membersOf(*directory, standin::kDosCodePage, archiveTime);
     std::optional<standin::ExtractTarget> target;
     if (!request.test) {
@@ -224,9 +120,9 @@ int extractAppended(const ReadAt& read, std::uint64_t fileSize, std::time_t arch
         }
         if (request.test) {
             console.part("    testing: " + shown + " ... ");
-            const Outcome o = decode(
+            const DataOutcome o = decodeMember(
                 read, fileSize, directory->shift, m, [](std::string_view) { return true; }, why);
-            if (o == Outcome::Ok) {
+            if (o == DataOutcome::Ok) {
                 console.line("OK");
                 ++done;
             } else {
@@ -259,13 +155,13 @@ int extractAppended(const ReadAt& read, std::uint64_t fileSize, std::time_t arch
         }
         console.part(std::string(m.method == 0 ? " extracting: " : "  inflating: ") + shown + " ... ");
         std::string wwhy;
-        const Outcome o = decode(
+        const DataOutcome o = decodeMember(
             read, fileSize, directory->shift, m, [&](std::string_view d) { return file->write(d, wwhy); },
             why);
-        if (o != Outcome::Ok) {
+        if (o != DataOutcome::Ok) {
             file->discard();
             console.line("failed");
-            console.error(shown + ": " + (o == Outcome::WriteFailed ? wwhy : "damaged (" + why + ")") +
+            console.error(shown + ": " + (o == DataOutcome::WriteFailed ? wwhy : "damaged (" + why + ")") +
                           "; not extracted");
             ++bad;
             status.fail();
