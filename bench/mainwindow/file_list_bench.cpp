@@ -40,19 +40,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One prefix for the whole run, with C:\F10000 and C:\F100000 holding that many small files.
+// One prefix for the whole run, with C:\F10000 and C:\F100000 holding that many small files. With
+// QB_BENCH_PREFIX set, that prefix is used and kept, and directories already filled are not written
+// again, so a script that starts the program many times makes the files once.
 struct Fixture {
     fs::path prefix;
+    bool keep = false;
     std::unique_ptr<dos::World> world;
 
     Fixture() {
-        prefix = fs::temp_directory_path() / ("qb-mainwindow-bench-" + std::to_string(::getpid()));
+        if (const char* given = std::getenv("QB_BENCH_PREFIX"); given && *given) {
+            prefix = given;
+            keep = true;
+        } else {
+            prefix = fs::temp_directory_path() / ("qb-mainwindow-bench-" + std::to_string(::getpid()));
+        }
         setenv("QUILLBOX_HOME", prefix.c_str(), 1);
         world = std::make_unique<dos::World>(dos::World::open(prefix));
     }
     ~Fixture() {
         std::error_code ec;
-        fs::remove_all(prefix, ec);
+        if (!keep)
+            fs::remove_all(prefix, ec);
     }
     const fs::path& dir(int n) {
         auto it = dirs.find(n);
@@ -60,8 +69,10 @@ struct Fixture {
             return it->second;
         const fs::path d = prefix / "drive_c" / ("F" + std::to_string(n));
         fs::create_directories(d);
-        for (int i = 0; i < n; ++i)
-            std::ofstream(d / ("FILE" + std::to_string(i) + ".TXT")) << 'x';
+        const fs::path last = d / ("FILE" + std::to_string(n - 1) + ".TXT");
+        if (!fs::exists(last))
+            for (int i = 0; i < n; ++i)
+                std::ofstream(d / ("FILE" + std::to_string(i) + ".TXT")) << 'x';
         return dirs[n] = d;
     }
     QString dosDir(int n) { return QStringLiteral("C:\\F") + QString::number(n); }

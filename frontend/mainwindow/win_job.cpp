@@ -473,7 +473,10 @@ void WinJob::refreshFileList() {
         recover();
         return;
     }
-    if (File1->setPath(dir) != dos::Err::None) {
+    // The tree has just read the directory to find its subdirectories; the list takes that listing
+    // instead of reading the directory a second time.
+    const std::optional<dos::NameList> listing = Dir1->takeListing(dir);
+    if ((listing ? File1->setPath(dir, *listing) : File1->setPath(dir)) != dos::Err::None) {
         recover();
         return;
     }

@@ -179,6 +179,14 @@ TEST_F(WorldWidgets, DirListShowsTheWayDownAndOpensTheHighlightedEntryOnEnter) {
     std::filesystem::create_directories(home.driveC() / "DOCS" / "CARTAS");
     std::filesystem::create_directories(home.driveC() / "DOCS" / "Informes");
     std::filesystem::create_directories(home.driveC() / "DOCS" / ".cache");
+    // What the tree leaves out and follows, as the DOS listing does: a link to a directory is one, a
+    // dangling link, a link to a file, a plain file and a name DOS cannot hold are not.
+    std::filesystem::create_directories(home.driveC() / "DOCS" / "mal|nombre");
+    std::filesystem::create_directory_symlink(home.driveC() / "DOCS" / "CARTAS",
+                                              home.driveC() / "DOCS" / "Enlace");
+    std::filesystem::create_symlink(home.driveC() / "DOCS" / "nohay", home.driveC() / "DOCS" / "roto");
+    writeFile(home.driveC() / "DOCS" / "nota.txt", "x");
+    std::filesystem::create_symlink(home.driveC() / "DOCS" / "nota.txt", home.driveC() / "DOCS" / "anota");
     qb::DirListBox dir;
     dir.setWorld(&world);
     QSignalSpy changed(&dir, &qb::DirListBox::pathChanged);
@@ -187,7 +195,8 @@ TEST_F(WorldWidgets, DirListShowsTheWayDownAndOpensTheHighlightedEntryOnEnter) {
     QStringList paths;
     for (int i = 0; i < dir.count(); ++i)
         paths << dir.pathAt(i);
-    EXPECT_EQ(paths, (QStringList{"c:\\", "c:\\docs", "c:\\docs\\cartas", "c:\\docs\\informes"}));
+    EXPECT_EQ(paths, (QStringList{"c:\\", "c:\\docs", "c:\\docs\\cartas", "c:\\docs\\enlace",
+                                  "c:\\docs\\informes"}));
     EXPECT_EQ(dir.highlightedPath(), "c:\\docs");
     EXPECT_EQ(changed.count(), 1);
 
@@ -203,6 +212,28 @@ TEST_F(WorldWidgets, DirListShowsTheWayDownAndOpensTheHighlightedEntryOnEnter) {
     QTest::keyClick(&dir, Qt::Key_Return);
     EXPECT_EQ(dir.path(), "c:\\docs\\cartas");
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(WorldWidgets, DirListHandsItsListingOverOnceAndOnlyWhileTheDirectoryIsUnchanged) {
+    writeFile(home.driveC() / "DOCS" / "uno.txt", "x");
+    std::filesystem::create_directories(home.driveC() / "DOCS" / "SUB");
+    qb::DirListBox dir;
+    dir.setWorld(&world);
+    ASSERT_EQ(dir.setPath(QStringLiteral("C:\\DOCS")), dos::Err::None);
+    EXPECT_FALSE(dir.takeListing(QStringLiteral("c:\\otro")));
+    ASSERT_EQ(dir.refresh(), dos::Err::None);
+    auto listing = dir.takeListing(QStringLiteral("c:\\docs"));
+    ASSERT_TRUE(listing);
+    // The file list's names from it are those of its own read: the plain files only.
+    EXPECT_EQ(qb::plainFilesOf(*listing, QStringLiteral("*.*")), QStringList{"uno.txt"});
+    EXPECT_EQ(qb::listPlainFiles(world, QStringLiteral("c:\\docs"), QStringLiteral("*.*")).value(),
+              QStringList{"uno.txt"});
+    EXPECT_FALSE(dir.takeListing(QStringLiteral("c:\\docs"))); // once
+
+    // A file added after the read: the listing is not handed over, the list reads for itself.
+    ASSERT_EQ(dir.refresh(), dos::Err::None);
+    writeFile(home.driveC() / "DOCS" / "dos.txt", "x");
+    EXPECT_FALSE(dir.takeListing(QStringLiteral("c:\\docs")));
 }
 
 TEST_F(Widgets, DriveListNamesReadyDrivesWithLabelsAndOthersWithTheLetterOnly) {

@@ -6,6 +6,9 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace qb {
 
@@ -45,14 +48,10 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-dos::Result<QStringList> DirListBox::subdirectories(const dos::World& world, const QString& dosDir) {
-    // The names-and-kinds listing: the directory read tells which entries are directories, so no entry
-    // costs a stat or an access check (a directory of 100,000 files opens at the speed of reading it).
-    // A mask without the hidden bit leaves out hidden directories.
-    auto found = world.findNames(s8(child(dosDir, QStringLiteral("*.*"))), dos::AttrDirectory);
-    if (!found)
-        return found.error();
-    const dos::NameList& list = found.value();
+namespace {
+
+// The directories of a listing, lower case, alphabetical.
+QStringList directoriesOf(const dos::NameList& list) {
     QStringList names;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list.attributes(i) & dos::AttrDirectory) {
@@ -61,6 +60,59 @@ dos::Result<QStringList> DirListBox::subdirectories(const dos::World& world, con
         }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The names-and-kinds listing of a directory, its plain files and its directories: the read tells
+// which entries are directories, so no entry costs a stat or an access check. A mask without the
+// hidden bit leaves out hidden entries.
+dos::Result<dos::NameList> readListing(const dos::World& world, const QString& dosDir) {
+    return world.findNames(s8(child(dosDir, QStringLiteral("*.*"))), dos::AttrDirectory);
+}
+
+// What tells whether a directory changed: a file added, removed or renamed changes its modification
+// and change times.
+struct DirStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const DirStamp& o) const {
+        return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<DirStamp> stampOf(const std::filesystem::path& hostDir) {
+    struct stat sb {};
+    if (::stat(hostDir.c_str(), &sb) != 0)
+        return std::nullopt;
+    return DirStamp{sb.st_dev, sb.st_ino, sb.st_mtim, sb.st_ctim};
+}
+
+} // namespace
+
+struct DirListBox::Listing {
+    QString path;
+    std::filesystem::path host;
+    DirStamp stamp;
+    dos::NameList names;
+};
+
+DirListBox::~DirListBox() = default;
+
+dos::Result<QStringList> DirListBox::subdirectories(const dos::World& world, const QString& dosDir) {
+    auto found = readListing(world, dosDir);
+    if (!found)
+        return found.error();
+    return directoriesOf(found.value());
+}
+
+std::optional<dos::NameList> DirListBox::takeListing(const QString& dosDir) {
+    std::unique_ptr<Listing> taken = std::move(listing_);
+    if (!taken || taken->path != dosDir || stampOf(taken->host) != taken->stamp)
+        return std::nullopt;
+    return std::move(taken->names);
 }
 
 dos::Err DirListBox::setPath(const QString& dosPath) {
@@ -82,9 +134,16 @@ dos::Err DirListBox::load(const QString& dosPath, bool force) {
     if (!std::filesystem::is_directory(host.value(), ec))
         return dos::Err::PathNotFound;
     const QString path = normalise(abs);
-    auto subs = subdirectories(*world_, path);
-    if (!subs)
-        return subs.error();
+    // The directory is stamped before it is read: a change during the read or after it makes the
+    // stamp differ, so the file list reads the directory again rather than take this listing.
+    const std::optional<DirStamp> stamp = stampOf(host.value());
+    auto found = readListing(*world_, path);
+    if (!found)
+        return found.error();
+    const QStringList subs = directoriesOf(found.value());
+    listing_.reset();
+    if (stamp)
+        listing_.reset(new Listing{path, host.value(), *stamp, std::move(found.value())});
 
     const bool changed = path != path_;
     path_ = path;
@@ -108,7 +167,7 @@ dos::Err DirListBox::load(const QString& dosPath, bool force) {
         walk = child(walk, part);
         current = addRow(part, walk, openIcon, ++level);
     }
-    for (const QString& name : subs.value())
+    for (const QString& name : subs)
         addRow(name, child(path, name), closedIcon, level + 1);
     setCurrentItem(current);
 

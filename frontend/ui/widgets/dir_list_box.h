@@ -4,14 +4,14 @@
 // Its path is the current directory as a DOS path in lower case ("c:\" or "c:\docs\cartas").
 // Enter or a double click on an entry makes it the path.
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_world.h"
 
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
 
-namespace dos {
-class World;
-}
+#include <memory>
+#include <optional>
 
 namespace qb {
 
@@ -19,6 +19,7 @@ class DirListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit DirListBox(QWidget* parent = nullptr);
+    ~DirListBox() override;
 
     void setWorld(dos::World* world) { world_ = world; }
 
@@ -39,6 +40,11 @@ public:
     // The subdirectory names of a directory, lower case, alphabetical; hidden ones left out.
     static dos::Result<QStringList> subdirectories(const dos::World& world, const QString& dosDir);
 
+    // The listing of its path that the last load read (plain files and directories), handed over once
+    // so the file list need not read the directory again; nothing for another path, when it was taken
+    // already, or when the directory changed since it was read.
+    std::optional<dos::NameList> takeListing(const QString& dosDir);
+
 signals:
     void pathChanged(const QString& path);
 
@@ -50,6 +56,8 @@ private:
 
     dos::World* world_ = nullptr;
     QString path_;
+    struct Listing;
+    std::unique_ptr<Listing> listing_;
 };
 
 } // namespace qb

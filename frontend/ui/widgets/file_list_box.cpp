@@ -16,7 +16,12 @@ dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& 
     auto found = world.findNames((dir + QStringLiteral("*.*")).toStdString(), 0);
     if (!found)
         return found.error();
+    if (notDosNames)
+        *notDosNames = found.value().notDosNames;
+    return plainFilesOf(found.value(), pattern);
+}
 
+QStringList plainFilesOf(const dos::NameList& list, const QString& pattern) {
     std::vector<std::string> pieces;
     bool matchAll = false;
     for (const QString& piece : pattern.split(';', Qt::SkipEmptyParts)) {
@@ -27,12 +32,11 @@ dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& 
         matchAll = matchAll || pieces.back() == "*.*" || pieces.back() == "*";
     }
 
-    const dos::NameList& list = found.value();
-    if (notDosNames)
-        *notDosNames = list.notDosNames;
     QStringList out;
     out.reserve(qsizetype(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list.attributes(i) & (dos::AttrDirectory | dos::AttrHidden))
+            continue;
         const std::string_view name = list.lowerName(i);
         const bool match = matchAll || std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) {
                                return dos::wildcardMatchLower(p, name);
@@ -52,6 +56,13 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), model_(new String
 dos::Err FileListBox::setPath(const QString& dosDir) {
     path_ = dosDir;
     return refresh();
+}
+
+dos::Err FileListBox::setPath(const QString& dosDir, const dos::NameList& listing) {
+    path_ = dosDir;
+    notDosNames_ = listing.notDosNames;
+    model_->setItems(plainFilesOf(listing, pattern_));
+    return dos::Err::None;
 }
 
 dos::Err FileListBox::setPattern(const QString& pattern) {

@@ -12,7 +12,8 @@
 
 namespace dos {
 class World;
-}
+struct NameList;
+} // namespace dos
 
 namespace qb {
 
@@ -23,6 +24,9 @@ class StringListModel;
 // names.
 dos::Result<QStringList> listPlainFiles(const dos::World& world, const QString& dosDir,
                                         const QString& pattern, std::size_t* notDosNames = nullptr);
+// The same names from a listing of the directory already read: its plain files (no directory, no
+// hidden file) that match the pattern, in the listing's order.
+QStringList plainFilesOf(const dos::NameList& list, const QString& pattern);
 
 class FileListBox : public QListView {
     Q_OBJECT
@@ -35,6 +39,9 @@ public:
     QString pattern() const { return pattern_; }
     // Setting the path or the pattern re-reads the directory.
     dos::Err setPath(const QString& dosDir);
+    // Sets the path and shows a listing of it that was just read (by the directory tree), instead of
+    // reading the directory again.
+    dos::Err setPath(const QString& dosDir, const dos::NameList& listing);
     dos::Err setPattern(const QString& pattern);
     // Re-reads the directory; on failure the list is emptied and the error returned.
     dos::Err refresh();
