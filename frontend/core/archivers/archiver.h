@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -43,6 +44,14 @@ const QString& archiverPath(const QuillboxState& s, Archiver a);
 // the options window (empty for Pkunzip).
 QString* switchesOf(QuillboxState& s, Archiver a);
 std::span<QString> optionsRowOf(QuillboxState& s, Archiver a);
+
+// The row of a per-archiver table (rows with an `archiver` column), or nullptr when it has none.
+template <typename Rows> auto rowOf(const Rows& rows, Archiver a) -> decltype(&*std::begin(rows)) {
+    for (const auto& row : rows)
+        if (row.archiver == a)
+            return &row;
+    return nullptr;
+}
 
 // True when at least one archiver that can create archives (Arj, Lha, Vex, Pkzip, Rar) has a path;
 // Pkunzip alone only extracts.

@@ -18,10 +18,7 @@ constexpr std::array<CompressPieces, 5> kCompress{{
 } // namespace
 
 const CompressPieces* compressPieces(Archiver a) {
-    for (const CompressPieces& row : kCompress)
-        if (row.archiver == a)
-            return &row;
-    return nullptr;
+    return rowOf(kCompress, a);
 }
 
 } // namespace qb

@@ -48,13 +48,6 @@ constexpr std::array<PrintPieces, 5> kPrint{{
 }};
 // clang-format on
 
-template <typename Row, std::size_t N> const Row* rowOf(const std::array<Row, N>& table, Archiver a) {
-    for (const Row& r : table)
-        if (r.archiver == a)
-            return &r;
-    return nullptr;
-}
-
 } // namespace
 
 const ContentsListingPieces* contentsListingPieces(ContentsOp op, Archiver a) {

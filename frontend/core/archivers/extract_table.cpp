@@ -22,10 +22,7 @@ std::span<const ExtractPieces> extractTable() {
 }
 
 const ExtractPieces* extractPieces(Archiver a) {
-    for (const ExtractPieces& row : kExtract)
-        if (row.archiver == a)
-            return &row;
-    return nullptr;
+    return rowOf(kExtract, a);
 }
 
 } // namespace qb

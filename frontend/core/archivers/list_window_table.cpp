@@ -28,10 +28,7 @@ const std::array<DisplayLayout, 5> kDisplay{{
 } // namespace
 
 const DisplayLayout* displayLayout(Archiver a) {
-    for (const DisplayLayout& l : kDisplay)
-        if (l.archiver == a)
-            return &l;
-    return nullptr;
+    return rowOf(kDisplay, a);
 }
 
 } // namespace qb

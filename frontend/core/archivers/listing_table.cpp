@@ -20,10 +20,7 @@ const std::array<ListingLayout, kArchiverCount> kLayouts{{
 } // namespace
 
 const ListingLayout* listingLayout(Archiver a) {
-    for (const ListingLayout& l : kLayouts)
-        if (l.archiver == a)
-            return &l;
-    return nullptr;
+    return rowOf(kLayouts, a);
 }
 
 std::optional<ListingRange> rangeOf(const ListingLayout& l, ListingOp op) {

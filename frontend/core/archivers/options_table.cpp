@@ -45,17 +45,11 @@ const std::array<OptionsEnablingRow, 5>& enablingTable() {
 } // namespace
 
 const OptionsRowDef* optionsRowDef(Archiver a) {
-    for (const OptionsRowDef& d : optionsTable())
-        if (d.archiver == a)
-            return &d;
-    return nullptr;
+    return rowOf(optionsTable(), a);
 }
 
 const OptionsEnablingRow* optionsEnablingRow(Archiver a) {
-    for (const OptionsEnablingRow& r : enablingTable())
-        if (r.archiver == a)
-            return &r;
-    return nullptr;
+    return rowOf(enablingTable(), a);
 }
 
 } // namespace qb
