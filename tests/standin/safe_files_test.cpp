@@ -198,42 +198,62 @@ TEST_F(StandinSafeFiles, ExtractionNeverFollowsALinkOutOfTheTarget) {
 }
 
 TEST_F(StandinSafeFiles, ExtractedFilesGoBelowTheTargetAndReplaceOnlyWhenAsked) {
-    std::string why;
-    auto t = standin::ExtractTarget::open(dir / "destino", true, why);
-    ASSERT_TRUE(t) << why;
-    EXPECT_EQ(t->existing({"docs", "carta.txt"}), standin::Existing::Nothing);
-    auto p = t->createFile({"docs", "sub", "carta.txt"}, why);
-    ASSERT_TRUE(p) << why;
-    p->setMode(0600);
-    p->setModified(1000000000);
-    ASSERT_TRUE(p->write("uno", why));
-    ASSERT_TRUE(p->commit(why)) << why;
-    const fs::path file = dir / "destino" / "docs" / "sub" / "carta.txt";
-    EXPECT_EQ(qbtest::readFile(file), "uno");
-    EXPECT_EQ(modeOf(file), 0600u);
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, 1000000000);
-    EXPECT_EQ(t->existing({"docs", "sub", "carta.txt"}), standin::Existing::File);
-    EXPECT_EQ(t->existing({"docs"}), standin::Existing::Directory);
+    // Named pending files (a hidden name beside the real one) and unnamed ones (no name until the commit)
+    // keep the same promises.
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        std::string why;
+        const fs::path root = dir / (unnamed ? "sin_nombre" : "con_nombre");
+        auto t = standin::ExtractTarget::open(root, true, why);
+        ASSERT_TRUE(t) << why;
+        EXPECT_EQ(t->existing({"docs", "carta.txt"}), standin::Existing::Nothing);
+        auto p = t->createFile({"docs", "sub", "carta.txt"}, why, unnamed);
+        ASSERT_TRUE(p) << why;
+        p->setMode(0600);
+        p->setModified(1000000000);
+        ASSERT_TRUE(p->write("uno", why));
+        const fs::path file = root / "docs" / "sub" / "carta.txt";
+        if (unnamed) {
+            EXPECT_TRUE(fs::is_empty(file.parent_path())) << "no name before the commit";
+        }
+        ASSERT_TRUE(p->commit(why)) << why;
+        EXPECT_EQ(qbtest::readFile(file), "uno");
+        EXPECT_EQ(modeOf(file), 0600u);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, 1000000000);
+        EXPECT_EQ(t->existing({"docs", "sub", "carta.txt"}), standin::Existing::File);
+        EXPECT_EQ(t->existing({"docs"}), standin::Existing::Directory);
 
-    ::chmod(file.c_str(), 0640);
-    auto keep = t->createFile({"docs", "sub", "carta.txt"}, why);
-    ASSERT_TRUE(keep && keep->write("dos", why));
-    EXPECT_FALSE(keep->commit(why, false));
-    EXPECT_EQ(why, "carta.txt exists; it was left unchanged");
-    EXPECT_EQ(qbtest::readFile(file), "uno");
+        ::chmod(file.c_str(), 0640);
+        auto keep = t->createFile({"docs", "sub", "carta.txt"}, why, unnamed);
+        ASSERT_TRUE(keep && keep->write("dos", why));
+        EXPECT_FALSE(keep->commit(why, false));
+        EXPECT_EQ(why, "carta.txt exists; it was left unchanged");
+        EXPECT_EQ(qbtest::readFile(file), "uno");
 
-    auto replace = t->createFile({"docs", "sub", "carta.txt"}, why);
-    ASSERT_TRUE(replace && replace->write("tres", why));
-    ASSERT_TRUE(replace->commit(why)) << why;
-    EXPECT_EQ(qbtest::readFile(file), "tres");
-    EXPECT_EQ(modeOf(file), 0640u) << "a replaced file keeps its permissions";
-    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"carta.txt"});
+        auto replace = t->createFile({"docs", "sub", "carta.txt"}, why, unnamed);
+        ASSERT_TRUE(replace && replace->write("tres", why));
+        ASSERT_TRUE(replace->commit(why)) << why;
+        EXPECT_EQ(qbtest::readFile(file), "tres");
+        EXPECT_EQ(modeOf(file), 0640u) << "a replaced file keeps its permissions";
 
-    // A directory member in the place of a file name, and a file where a directory is needed.
-    EXPECT_FALSE(t->createFile({"docs", "sub", "carta.txt", "x"}, why));
-    EXPECT_EQ(why, "docs/sub/carta.txt is not a directory");
+        // A new file without a mode of its own gets 0666 less the umask; a dropped one leaves nothing.
+        auto plain = t->createFile({"docs", "sub", "nueva.txt"}, why, unnamed);
+        ASSERT_TRUE(plain && plain->write("cuatro", why) && plain->commit(why)) << why;
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(modeOf(file.parent_path() / "nueva.txt"), 0666u & ~mask);
+        {
+            auto dropped = t->createFile({"docs", "sub", "tirada.txt"}, why, unnamed);
+            ASSERT_TRUE(dropped && dropped->write("cinco", why));
+        }
+        EXPECT_EQ(namesIn(file.parent_path()), (std::vector<std::string>{"carta.txt", "nueva.txt"}));
+
+        // A directory member in the place of a file name, and a file where a directory is needed.
+        EXPECT_FALSE(t->createFile({"docs", "sub", "carta.txt", "x"}, why, unnamed));
+        EXPECT_EQ(why, "docs/sub/carta.txt is not a directory");
+    }
 }
 
 TEST_F(StandinSafeFiles, MovedSourcesAreDeletedAndFailuresNamed) {

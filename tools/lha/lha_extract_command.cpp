@@ -179,7 +179,9 @@ int extractArchive(const Request& r, const standin::Paths& paths, standin::Conso
             console.line("Skipped  " + shownPath);
             continue;
         }
-        std::optional<standin::PendingFile> out = target->createFile(*components, why);
+        // Unnamed until complete: nothing half-written is ever seen under a name, and no temporary name
+        // has to be made and renamed for each of many small files.
+        std::optional<standin::PendingFile> out = target->createFile(*components, why, true);
         if (!out) {
             console.error(shownPath + ": " + why);
             status.fail();

@@ -11,6 +11,7 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace lha {
 
@@ -105,6 +106,7 @@ struct LzhReader::Impl {
     std::uint64_t start = 0;          // where the archive begins
     std::uint64_t expectedOffset = 0; // where the next member should start
     bool first = true;
+    std::vector<std::uint8_t> buffer; // the data of the member being read
 
     ~Impl() {
         if (reader)
@@ -118,19 +120,23 @@ struct LzhReader::Impl {
     }
 
     std::vector<std::uint8_t> bytesAt(std::uint64_t offset, std::size_t len) const {
+        // One positioned read: the header checks of every member cost no seeks and no stream buffer.
         std::vector<std::uint8_t> buf;
-        if (offset >= fileSize || std::fseek(probe, static_cast<long>(offset), SEEK_SET) != 0)
+        if (offset >= fileSize)
             return buf;
         buf.resize(static_cast<std::size_t>(std::min<std::uint64_t>(len, fileSize - offset)));
-        buf.resize(std::fread(buf.data(), 1, buf.size(), probe));
+        const ssize_t n = ::pread(::fileno(probe), buf.data(), buf.size(), static_cast<off_t>(offset));
+        buf.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         return buf;
     }
 
     // The extent of the member whose header starts at offset, read from the header's own size fields,
     // when that header is the one liblhasa returned (same level, method and original size). The extent
     // may run past the end of a cut file.
-    std::optional<std::uint64_t> extentAt(std::uint64_t offset, const LHAFileHeader& h) const {
-        const std::vector<std::uint8_t> b = bytesAt(offset, 28);
+    // With head given, it receives the header's bytes (read once with the size fields when they fit).
+    std::optional<std::uint64_t> extentAt(std::uint64_t offset, const LHAFileHeader& h,
+                                          std::vector<std::uint8_t>* head = nullptr) const {
+        std::vector<std::uint8_t> b = bytesAt(offset, head ? 1024 : 28);
         if (b.size() < 22 || b[20] != h.header_level ||
             std::memcmp(b.data() + 2, h.compress_method, 5) != 0 || le32(b.data() + 11) != h.length)
             return std::nullopt;
@@ -151,6 +157,16 @@ struct LzhReader::Impl {
             break;
         default:
             return std::nullopt;
+        }
+        if (head) {
+            // Level 1 counts its extended headers in the packed size: they belong to the header here.
+            const std::uint64_t headLength =
+                header + packed - std::min<std::uint64_t>(packed, h.compressed_length);
+            if (headLength <= b.size())
+                b.resize(static_cast<std::size_t>(headLength));
+            else
+                b = bytesAt(offset, static_cast<std::size_t>(std::min<std::uint64_t>(headLength, 1 << 20)));
+            *head = std::move(b);
         }
         return header + packed;
     }
@@ -246,12 +262,16 @@ std::optional<MemberInfo> LzhReader::next() {
         at = m.findFirstHeader(h);
         if (at && *at > m.start && !isProgram(m.bytesAt(m.start, 4)))
             skippedStart_ = true;
-    } else if (m.expectedOffset != kUnknown && m.extentAt(m.expectedOffset, h))
+    } else if (m.expectedOffset != kUnknown) {
         at = m.expectedOffset;
+    }
     m.first = false;
-    const std::optional<std::uint64_t> extent = at ? m.extentAt(*at, h) : std::nullopt;
+    std::vector<std::uint8_t> head;
+    const std::optional<std::uint64_t> extent = at ? m.extentAt(*at, h, &head) : std::nullopt;
+    if (!extent)
+        at.reset();
     if (extent && *extent >= info.packedSize)
-        restoreCase(m.bytesAt(*at, static_cast<std::size_t>(*extent - info.packedSize)), info);
+        restoreCase(head, info);
     if (extent && *at + *extent <= m.fileSize) {
         info.offset = *at;
         info.length = *extent;
@@ -273,7 +293,10 @@ DataResult LzhReader::readData(const std::function<bool(std::span<const std::uin
         return DataResult::Ok;
     if (!lha_decoder_for_name(method.data()))
         return DataResult::UnknownMethod;
-    std::vector<std::uint8_t> buf(64 * 1024);
+    // One buffer for the whole walk: a fresh one per member would be cleared for every small file.
+    std::vector<std::uint8_t>& buf = m.buffer;
+    if (buf.empty())
+        buf.resize(64 * 1024);
     std::uint64_t total = 0;
     std::uint16_t crc = 0;
     const std::uint64_t expected = m.current->length;

@@ -233,7 +233,7 @@ public:
                  " was not extracted");
             return false;
         }
-        auto pending = target_.createFile(*comps, why);
+        auto pending = target_.createFile(*comps, why, true);
         if (!pending) {
             fail(why + "; " + shown_ + " was not extracted");
             return false;

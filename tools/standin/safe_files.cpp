@@ -49,10 +49,20 @@ bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, 
                    std::optional<mode_t> mode, std::optional<std::time_t> modified, bool replace,
                    std::string& why, bool sync = true);
 
+// Read once: the umask of a stand-in does not change while it runs.
 mode_t currentUmask() {
-    const mode_t m = ::umask(022);
-    ::umask(m);
+    static const mode_t m = [] {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
     return m;
+}
+
+// Unnamed files (O_TMPFILE) are put in place through their /proc/self/fd link.
+bool procFdReachable() {
+    static const bool reachable = ::access("/proc/self/fd", X_OK) == 0;
+    return reachable;
 }
 
 bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, const std::string& name,
@@ -75,7 +85,9 @@ bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, 
         }
     }
     const mode_t m = exists ? (old.st_mode & 07777) : mode.value_or(0666 & ~currentUmask());
-    if (::fchmod(fd, m) != 0) {
+    // An unnamed file was made with the default mode already (no other process can open it meanwhile).
+    const bool hasMode = tempName.empty() && m == (0666 & ~currentUmask());
+    if (!hasMode && ::fchmod(fd, m) != 0) {
         why = name + ": " + errnoText(errno);
         return false;
     }
@@ -87,8 +99,26 @@ bool moveIntoPlace(int fd, int fromDir, const std::string& tempName, int toDir, 
         why = name + ": " + errnoText(errno);
         return false;
     }
-    const int r = replace ? ::renameat(fromDir, tempName.c_str(), toDir, name.c_str())
-                          : ::renameat2(fromDir, tempName.c_str(), toDir, name.c_str(), RENAME_NOREPLACE);
+    int r = 0;
+    if (tempName.empty()) {
+        // An unnamed file: linked under its name when none is there (failing if one came meanwhile), else
+        // linked under a temporary name and renamed over the old file.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (!exists) {
+            r = ::linkat(AT_FDCWD, self.c_str(), toDir, name.c_str(), AT_SYMLINK_FOLLOW);
+        } else {
+            const std::string temp = "." + name.substr(0, 200) + "." + randomTail();
+            r = ::linkat(AT_FDCWD, self.c_str(), toDir, temp.c_str(), AT_SYMLINK_FOLLOW);
+            if (r == 0 && (r = ::renameat(toDir, temp.c_str(), toDir, name.c_str())) != 0) {
+                const int e = errno;
+                ::unlinkat(toDir, temp.c_str(), 0);
+                errno = e;
+            }
+        }
+    } else {
+        r = replace ? ::renameat(fromDir, tempName.c_str(), toDir, name.c_str())
+                    : ::renameat2(fromDir, tempName.c_str(), toDir, name.c_str(), RENAME_NOREPLACE);
+    }
     if (r != 0) {
         why = name + ": cannot be put in place (" + errnoText(errno) + ")";
         return false;
@@ -140,7 +170,8 @@ std::optional<PendingFile> PendingFile::create(const fs::path& target, std::stri
     return p;
 }
 
-std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& name, std::string& why) {
+std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& name, std::string& why,
+                                                 bool unnamed) {
     PendingFile p;
     p.dir_ = UniqueFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
     if (!p.dir_) {
@@ -148,6 +179,17 @@ std::optional<PendingFile> PendingFile::createIn(int dirFd, const std::string& n
         return std::nullopt;
     }
     p.name_ = name;
+    if (unnamed && procFdReachable()) {
+        // No name in the directory until the commit links one: a kill leaves nothing behind, and there is
+        // no temporary name to make, look up and rename. A file system without unnamed files takes the
+        // named way below.
+        const int fd = ::openat(p.dir_.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            p.fd_ = UniqueFd(fd);
+            p.tempPath_ = name;
+            return p;
+        }
+    }
     // The name is cut so that the temporary name stays within the host's limit of 255 bytes.
     const std::string stem = name.substr(0, 200);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -188,7 +230,7 @@ void PendingFile::discard() {
         return;
     done_ = true;
     fd_ = UniqueFd();
-    if (dir_)
+    if (dir_ && !tempName_.empty())
         ::unlinkat(dir_.get(), tempName_.c_str(), 0);
     unregisterPending(slot_);
     slot_ = -1;
@@ -440,7 +482,7 @@ Existing ExtractTarget::existing(const std::vector<std::string>& components) con
 }
 
 std::optional<PendingFile> ExtractTarget::createFile(const std::vector<std::string>& components,
-                                                     std::string& why) const {
+                                                     std::string& why, bool unnamed) const {
     if (components.empty()) {
         why = "a member names no file";
         return std::nullopt;
@@ -449,7 +491,7 @@ std::optional<PendingFile> ExtractTarget::createFile(const std::vector<std::stri
     auto d = directory(dirs, true, why);
     if (!d)
         return std::nullopt;
-    return PendingFile::createIn(d->get(), components.back(), why);
+    return PendingFile::createIn(d->get(), components.back(), why, unnamed);
 }
 
 bool ExtractTarget::makeDirectory(const std::vector<std::string>& components, std::string& why) const {

@@ -53,7 +53,10 @@ public:
     // the one replaced. why: the reason in plain words when nothing could be made.
     static std::optional<PendingFile> create(const fs::path& target, std::string& why);
     // A new file for name inside the open directory dirFd (the directory descriptor is duplicated).
-    static std::optional<PendingFile> createIn(int dirFd, const std::string& name, std::string& why);
+    // unnamed: the file has no name at all until the commit (O_TMPFILE) where the file system allows it;
+    // path() then gives only the final name, for messages.
+    static std::optional<PendingFile> createIn(int dirFd, const std::string& name, std::string& why,
+                                               bool unnamed = false);
 
     PendingFile(PendingFile&& o) noexcept;
     PendingFile& operator=(PendingFile&&) = delete;
@@ -161,8 +164,10 @@ public:
     // What components (safeComponents of a member) names now; Nothing when a directory on the way is
     // missing.
     Existing existing(const std::vector<std::string>& components) const;
-    // A pending file for a member: its directories made as needed, the file written beside its final name.
-    std::optional<PendingFile> createFile(const std::vector<std::string>& components, std::string& why) const;
+    // A pending file for a member: its directories made as needed, the file written beside its final name
+    // (unnamed: without any name until its commit, where the file system allows; see PendingFile::createIn).
+    std::optional<PendingFile> createFile(const std::vector<std::string>& components, std::string& why,
+                                          bool unnamed = false) const;
     // Makes the directory a member names (and its parents).
     bool makeDirectory(const std::vector<std::string>& components, std::string& why) const;
 
