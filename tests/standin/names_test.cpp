@@ -114,3 +114,28 @@ TEST(StandinNames, ControlCharactersAndBrokenBytesShowAsOneQuestionMarkEach) {
 }
 
 } // namespace
+
+namespace {
+
+// AliasMaker gives exactly the aliases makeAlias gives against the same growing set, for names whose
+// families overlap (the same first six letters, longer bases, numbers past 9 and 99) and with real names
+// taken in between.
+TEST(StandinNames, AliasMakerGivesTheAliasesOfMakeAliasInLinearTime) {
+    const std::vector<std::string> names = {
+        "package-00001", "package-00002",       "packag.txt", "Packaging notes.txt",
+        "copyright",     "changelog.Debian.gz", "pack",       "informe anual.docx"};
+    std::set<std::string> taken = {"PACKAG~3", "COPYRI~1"};
+    standin::AliasMaker maker;
+    const auto isTaken = [&](const std::string& a) { return taken.count(a) > 0; };
+    for (int i = 0; i < 1500; ++i) {
+        const std::string& n = names[static_cast<std::size_t>(i * 7 + i / 5) % names.size()];
+        const std::string expected = standin::makeAlias(n, isTaken);
+        ASSERT_EQ(maker.make(n, isTaken), expected) << n << " at " << i;
+        taken.insert(expected);
+        if (i % 97 == 0)
+            taken.insert("PACKA~" + std::to_string(i / 5 + 20)); // a real name that looks like an alias
+    }
+    EXPECT_TRUE(taken.count("PACK~100"));
+}
+
+} // namespace

@@ -176,18 +176,23 @@ std::optional<std::vector<std::string>> readListFile(const Paths& paths, std::st
         why = "list file " + why;
         return std::nullopt;
     }
-    auto lines = dos::readTextLines(*host);
-    if (!lines) {
+    std::error_code ec;
+    const auto bytes = fs::is_directory(*host, ec) ? std::nullopt : dos::readFileBytes(*host);
+    if (!bytes) {
         why = "list file " + std::string(arg) + " cannot be read";
         return std::nullopt;
     }
+    return listFileNames(*bytes);
+}
+
+std::vector<std::string> listFileNames(std::string_view bytes) {
     std::vector<std::string> names;
-    for (std::string& l : *lines) {
+    for (std::string& l : dos::splitLines(bytes)) {
         const auto end = l.find_last_not_of(" \t");
         if (end == std::string::npos)
             continue;
         l.resize(end + 1);
-        names.push_back(std::move(l));
+        names.push_back(dos::cp1252ToUtf8(l));
     }
     return names;
 }

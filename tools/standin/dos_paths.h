@@ -73,6 +73,9 @@ private:
 std::optional<std::vector<std::string>> readListFile(const Paths& paths, std::string_view arg,
                                                      std::string& why);
 
+// The names a list file's bytes hold, by the rules of readListFile.
+std::vector<std::string> listFileNames(std::string_view bytes);
+
 // The names of every list file given, in order (exclusion lists read the same way).
 std::optional<std::vector<std::string>> readListFiles(const Paths& paths,
                                                       const std::vector<std::string>& args, std::string& why);

@@ -74,10 +74,20 @@ std::optional<GatheredSources> gatherSources(const Paths& paths, const SourceCho
             g.complete = false;
             continue;
         }
-        if (choice.dosOrder)
-            std::stable_sort(found->begin(), found->end(), [](const FoundFile& x, const FoundFile& y) {
-                return dos::lower(x.relative) < dos::lower(y.relative);
-            });
+        if (choice.dosOrder) {
+            // Each name lower-cased once, not in every comparison.
+            std::vector<std::pair<std::string, std::size_t>> keys;
+            keys.reserve(found->size());
+            for (std::size_t i = 0; i < found->size(); ++i)
+                keys.emplace_back(dos::lower((*found)[i].relative), i);
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::vector<FoundFile> sorted;
+            sorted.reserve(found->size());
+            for (const auto& k : keys)
+                sorted.push_back(std::move((*found)[k.second]));
+            *found = std::move(sorted);
+        }
         for (FoundFile& f : *found) {
             const bool excluded =
                 std::any_of(exclusions->begin(), exclusions->end(),

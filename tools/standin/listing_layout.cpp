@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace standin {
 
@@ -32,8 +33,24 @@ std::string twoDigits(int v) {
 
 } // namespace
 
+std::vector<ListingLine::Cell> ListingLine::cells(std::string_view utf8) {
+    std::vector<Cell> out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty() && out.back().size < 4) {
+            Cell& last = out.back();
+            last.bytes[last.size++] = c;
+            continue;
+        }
+        Cell cell;
+        cell.bytes[0] = c;
+        out.push_back(cell);
+    }
+    return out;
+}
+
 ListingLine& ListingLine::put(const Column& column, std::string_view text) {
-    std::vector<std::string> cs = characters(text);
+    std::vector<Cell> cs = cells(text);
     const auto width = static_cast<std::size_t>(column.width);
     if (cs.size() > width)
         cs.resize(width);
@@ -42,25 +59,26 @@ ListingLine& ListingLine::put(const Column& column, std::string_view text) {
         static_cast<std::size_t>(column.first - 1) + (column.align == Align::Right ? pad : 0);
     const std::size_t end = static_cast<std::size_t>(column.first - 1) + width;
     if (chars_.size() < end)
-        chars_.resize(end, " ");
+        chars_.resize(end);
     for (std::size_t i = static_cast<std::size_t>(column.first - 1); i < end; ++i)
-        chars_[i] = " ";
+        chars_[i] = Cell{};
     for (std::size_t i = 0; i < cs.size(); ++i)
         chars_[start + i] = cs[i];
     return *this;
 }
 
 ListingLine& ListingLine::at(int first, std::string_view text) {
-    return put(Column{first, static_cast<int>(characters(text).size()), Align::Left}, text);
+    return put(Column{first, static_cast<int>(cells(text).size()), Align::Left}, text);
 }
 
 std::string ListingLine::text() const {
     std::size_t n = chars_.size();
-    while (n > 0 && chars_[n - 1] == " ")
+    while (n > 0 && chars_[n - 1].blank())
         --n;
     std::string s;
+    s.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        s += chars_[i];
+        s.append(chars_[i].bytes, chars_[i].size);
     return s;
 }
 
@@ -71,6 +89,13 @@ std::string cut(std::string_view line, int first, int last) {
         if (i >= 1)
             s += cs[static_cast<std::size_t>(i - 1)];
     return s;
+}
+
+void keepLocalTimeZone() {
+    // ":/etc/localtime" is the zone glibc reads when TZ is not set; with TZ set and unchanged, tzset
+    // keeps what it read.
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
 }
 
 std::string dateDdMmYy(std::time_t t, char separator) {

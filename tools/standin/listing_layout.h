@@ -41,12 +41,26 @@ public:
     std::string text() const;
 
 private:
-    std::vector<std::string> chars_; // one UTF-8 character per element
+    // One UTF-8 character per cell (a listing line has many fields and a listing many lines: no heap
+    // block per character).
+    struct Cell {
+        char bytes[4] = {' ', 0, 0, 0};
+        std::uint8_t size = 1;
+        bool blank() const { return size == 1 && bytes[0] == ' '; }
+    };
+    static std::vector<Cell> cells(std::string_view utf8);
+    std::vector<Cell> chars_;
 };
 
 // The characters first..last (1-based, inclusive) of a line, as Quillbox cuts a name out of a listing
 // line: a shorter line gives what is there. For tests of the layouts and for programs that read listings.
 std::string cut(std::string_view line, int first, int last);
+
+// Makes the local time zone fixed for the rest of the run (TZ set to the zone in effect when it is not
+// set), so that every mktime does not look at /etc/localtime again: a library that converts a DOS time of
+// each of 100,000 members with mktime otherwise spends most of a listing in that look-up. The zone is the
+// same one.
+void keepLocalTimeZone();
 
 // Field texts in the forms DOS archivers print.
 // "dd-mm-yy" (separator as given) of a host time in local time.

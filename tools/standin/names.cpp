@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <set>
+#include <unordered_set>
 
 namespace standin {
 
@@ -118,21 +119,63 @@ bool isShortName(std::string_view name) {
     return true;
 }
 
-std::string makeAlias(std::string_view name, const std::function<bool(const std::string&)>& taken) {
+namespace {
+
+struct AliasParts {
+    std::string base;
+    std::string ext;
+};
+
+AliasParts aliasParts(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     const bool hasExt = dot != std::string_view::npos && dot > 0;
-    std::string base = cleaned(hasExt ? name.substr(0, dot) : name);
-    std::string ext = hasExt ? cleaned(name.substr(dot + 1)).substr(0, 3) : std::string{};
-    if (base.empty())
-        base = "_";
-    for (unsigned n = 1;; ++n) {
+    AliasParts p{cleaned(hasExt ? name.substr(0, dot) : name),
+                 hasExt ? cleaned(name.substr(dot + 1)).substr(0, 3) : std::string{}};
+    if (p.base.empty())
+        p.base = "_";
+    return p;
+}
+
+// The first alias from number n on that taken() does not hold; n is left at that alias's number.
+std::string firstFree(const AliasParts& p, unsigned& n,
+                      const std::function<bool(const std::string&)>& taken) {
+    std::string alias;
+    for (;; ++n) {
         const std::string tail = "~" + std::to_string(n);
-        std::string alias = base.substr(0, tail.size() < 8 ? 8 - tail.size() : 0) + tail;
-        if (!ext.empty())
-            alias += "." + ext;
+        alias.assign(p.base, 0, tail.size() < 8 ? 8 - tail.size() : 0);
+        alias += tail;
+        if (!p.ext.empty()) {
+            alias += '.';
+            alias += p.ext;
+        }
         if (!taken(alias))
             return alias;
     }
+}
+
+// Aliases are upper-case ASCII: their lower case needs no conversion of code pages.
+std::string asciiLower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::string makeAlias(std::string_view name, const std::function<bool(const std::string&)>& taken) {
+    unsigned n = 1;
+    return firstFree(aliasParts(name), n, taken);
+}
+
+std::string AliasMaker::make(std::string_view name, const std::function<bool(const std::string&)>& taken) {
+    AliasParts p = aliasParts(name);
+    // An alias keeps at most six letters of the base: names that agree on those and on the extension
+    // ("package-00001", "package-00002") try the very same aliases.
+    unsigned& n = next_.try_emplace(p.base.substr(0, 6) + "." + p.ext, 1u).first->second;
+    std::string alias = firstFree(p, n, taken);
+    ++n; // this one is taken from now on
+    return alias;
 }
 
 std::string shownOnConsole(std::string_view text) {
@@ -193,7 +236,8 @@ std::size_t characterCount(std::string_view utf8) {
 
 ShownNames::ShownNames(const std::vector<std::string>& memberPaths, std::size_t columnWidth)
     : paths_(memberPaths), shown_(memberPaths.size()), aliased_(memberPaths.size(), false) {
-    std::set<std::string> taken; // lower case
+    std::unordered_set<std::string> taken; // lower case
+    taken.reserve(paths_.size() * 2);
     // Names shown as they are first, so an alias never takes a real name's place; a second member with
     // the same last component (in another directory) gets an alias too.
     for (std::size_t i = 0; i < paths_.size(); ++i) {
@@ -203,12 +247,13 @@ ShownNames::ShownNames(const std::vector<std::string>& memberPaths, std::size_t 
         else
             aliased_[i] = true;
     }
+    AliasMaker aliases;
     for (std::size_t i = 0; i < paths_.size(); ++i) {
         if (!aliased_[i])
             continue;
-        shown_[i] = makeAlias(lastComponent(paths_[i]),
-                              [&](const std::string& a) { return taken.count(dos::lower(a)) > 0; });
-        taken.insert(dos::lower(shown_[i]));
+        shown_[i] = aliases.make(lastComponent(paths_[i]),
+                                 [&](const std::string& a) { return taken.count(asciiLower(a)) > 0; });
+        taken.insert(asciiLower(shown_[i]));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace standin {
@@ -17,6 +18,18 @@ bool isShortName(std::string_view name);
 // by "_", blanks and dots dropped), "~N" with the smallest N from 1 for which taken(alias) is false, and the
 // first three characters of its last extension: "Informe anual.docx" -> "INFORM~1.DOC".
 std::string makeAlias(std::string_view name, const std::function<bool(const std::string&)>& taken);
+
+// makeAlias for many names against one growing set of taken names: for each family (the same first six
+// letters and the same extension, so the same aliases) it goes on from the number after the last one it
+// tried, so n names of one family cost about n tries instead of n * n / 2. Only for a taken() whose answer
+// never turns from true back to false (names are added, never given back).
+class AliasMaker {
+public:
+    std::string make(std::string_view name, const std::function<bool(const std::string&)>& taken);
+
+private:
+    std::unordered_map<std::string, unsigned> next_; // family (first six letters and extension) -> next N
+};
 
 // The names a listing shows for the members of one archive, and the way back from a shown name.
 //

@@ -49,7 +49,7 @@ public:
             std::string n = shortForm(d);
             if (n.empty()) {
                 std::set<std::string>& taken = taken_[dosParent];
-                n = standin::makeAlias(d, [&](const std::string& x) { return taken.count(x) > 0; });
+                n = dirAliases_[dosParent].make(d, [&](const std::string& x) { return taken.count(x) > 0; });
                 made.emplace_back(d, n);
             }
             taken_[dosParent].insert(n);
@@ -59,7 +59,7 @@ public:
         return dosParent;
     }
     std::string fileAlias(const std::string& host) {
-        std::string n = standin::makeAlias(host, [&](const std::string& a) { return names_.count(a) > 0; });
+        std::string n = fileAliases_.make(host, [&](const std::string& a) { return names_.count(a) > 0; });
         names_.insert(n);
         return n;
     }
@@ -69,5 +69,7 @@ private:
     std::set<std::string> names_;
     std::map<std::string, std::set<std::string>> taken_; // DOS parent path -> names used in it
     std::map<std::string, std::string> dirs_;            // host path below the base -> stored path
+    standin::AliasMaker fileAliases_;
+    std::map<std::string, standin::AliasMaker> dirAliases_; // per DOS parent path
 };
 } // namespace vextool

@@ -1,6 +1,7 @@
 // One entry point for the four zip programs; ZIP_PROGRAM (set by the build) names which one this is.
 #include "tools/standin/console.h"
 #include "tools/standin/dos_paths.h"
+#include "tools/standin/listing_layout.h"
 #include "tools/zip/zip_commands.h"
 
 #include <iostream>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    standin::keepLocalTimeZone(); // libzip converts every member's DOS time with mktime
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string program = ZIP_PROGRAM;
     standin::Console console(program, std::cout, std::cerr, standin::consoleTextFromEnvironment());
