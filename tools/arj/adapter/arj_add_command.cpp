@@ -3,13 +3,18 @@
 
 #include "platform/dos/dos_world.h"
 #include "tools/arj/adapter/arj_program.h"
+#include "tools/arj/arj_sort.h"
 #include "tools/standin/file_sources.h"
 #include "tools/standin/names.h"
 #include "tools/standin/safe_files.h"
 
 #include <algorithm>
 #include <cctype>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 
 namespace arj {
 
@@ -88,6 +93,98 @@ std::string storeArchivesSwitch(const std::vector<Source>& sources) {
     for (const std::string& e : spellings)
         sw += "." + e;
     return sw;
+}
+
+// The names a run of arj in base gets for its files (stored names relative to base, in order). arj looks
+// each listed name up by reading its whole directory, so a list of every file of a 10,000-file
+// directory costs it 10,000 reads of that directory; a directory whose plain files are all being added,
+// and which holds nothing else arj would take ("dir/*" takes its plain files and what its links name, not
+// its subdirectories), goes as the one pattern "dir/*" instead. arj adds a pattern's files in the order
+// it reads the directory; putInOrder then gives the members the order they were named in.
+std::vector<std::string> arjListFor(const fs::path& base, const std::vector<std::string>& stored,
+                                    bool patterns) {
+    if (!patterns)
+        return stored;
+    std::vector<std::string> dirs; // in order of first appearance
+    std::map<std::string, std::set<std::string>> chosen;
+    for (const std::string& n : stored) {
+        const auto slash = n.rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : n.substr(0, slash);
+        if (!chosen.count(dir))
+            dirs.push_back(dir);
+        chosen[dir].insert(n.substr(slash == std::string::npos ? 0 : slash + 1));
+    }
+    std::map<std::string, bool> whole;
+    for (const std::string& dir : dirs) {
+        bool all = dir.find_first_of("*?") == std::string::npos;
+        std::size_t files = 0;
+        const fs::path host = dir.empty() ? base : base / dir;
+        DIR* d = all ? ::opendir(host.c_str()) : nullptr;
+        if (d == nullptr)
+            all = false;
+        while (all) {
+            const dirent* e = ::readdir(d);
+            if (e == nullptr)
+                break;
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                all = false;
+            } else if (S_ISREG(st.st_mode)) {
+                all = chosen[dir].count(name) > 0;
+                ++files;
+            } else if (!S_ISDIR(st.st_mode)) {
+                all = false; // a link or a special file: arj would take it, we did not
+            }
+        }
+        if (d != nullptr)
+            ::closedir(d);
+        whole[dir] = all && files == chosen[dir].size();
+    }
+    std::vector<std::string> out;
+    std::set<std::string> patterned;
+    for (const std::string& n : stored) {
+        const auto slash = n.rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : n.substr(0, slash);
+        if (!whole[dir])
+            out.push_back(n);
+        else if (patterned.insert(dir).second)
+            out.push_back(dir.empty() ? "*" : dir + "/*");
+    }
+    return out;
+}
+
+// Rewrites the new archive work with its members in the order of wanted (stored names, one per member);
+// a member not in wanted keeps its place behind them.
+bool putInOrder(const fs::path& work, const std::vector<std::string>& wanted, std::string& why) {
+    FileSource src(work.string());
+    const ArchiveRead read = readArchive(src);
+    if (!read.archive) {
+        why = "the new archive " + read.error;
+        return false;
+    }
+    std::map<std::string, std::vector<std::size_t>> places;
+    for (std::size_t i = wanted.size(); i-- > 0;)
+        places[wanted[i]].push_back(i);
+    std::vector<std::pair<std::size_t, std::size_t>> keyed; // (place, member)
+    for (std::size_t m = 0; m < read.archive->members.size(); ++m) {
+        auto& p = places[memberPath(read.archive->members[m].header)];
+        std::size_t place = wanted.size() + m;
+        if (!p.empty()) {
+            place = p.back();
+            p.pop_back();
+        }
+        keyed.emplace_back(place, m);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::size_t> order;
+    for (const auto& k : keyed)
+        order.push_back(k.second);
+    if (std::is_sorted(order.begin(), order.end()))
+        return true;
+    return writeReordered(src, *read.archive, order, work, why);
 }
 
 } // namespace
@@ -182,10 +279,18 @@ int addFiles(const Request& r, Environment& env) {
     // Volumes: work.a01 ... stand for the archive's name with those extensions.
     const auto dot = archiveName.find_last_of('.');
     relay.replace((staging->path() / "work").string(), archiveName.substr(0, dot));
+    // Patterns for whole directories only into a new single-volume archive, whose members can then be
+    // put in order without regard to what an old archive held.
+    const bool patterns =
+        !existed && std::none_of(r.arjSwitches.begin(), r.arjSwitches.end(),
+                                 [](const std::string& sw) { return sw.starts_with("-v"); });
+    std::vector<std::string> wanted;
     int n = 0;
     for (const fs::path& base : bases) {
         const fs::path list = staging->path() / ("files" + std::to_string(n++) + ".lst");
-        if (!writeListFile(list, byBase[base.string()], why)) {
+        const std::vector<std::string>& names = byBase[base.string()];
+        wanted.insert(wanted.end(), names.begin(), names.end());
+        if (!writeListFile(list, arjListFor(base, names, patterns), why)) {
             console.error(why + "; nothing was added");
             return standin::kExitFailure;
         }
@@ -213,6 +318,10 @@ int addFiles(const Request& r, Environment& env) {
     std::sort(made.begin(), made.end());
     if (!fs::exists(work, ec)) {
         console.error("arj made no archive; " + archiveName + " was left unchanged");
+        return standin::kExitFailure;
+    }
+    if (patterns && !putInOrder(work, wanted, why)) {
+        console.error(why + "; " + archiveName + " was left unchanged");
         return standin::kExitFailure;
     }
     for (const fs::path& m : made) {
