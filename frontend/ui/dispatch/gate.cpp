@@ -74,20 +74,20 @@ QString programName(const GateTarget& t) {
     return archiverName(t.archiver);
 }
 
-QString notInstalledText(const QString& archiver, const QString& actionWord) {
+QString notInstalledText(const QString& program, const QString& actionWord) {
     return linesCrlf(
-        {archiver + QStringLiteral(" no esta instalado."), QString(),
+        {program + QStringLiteral(" no esta instalado."), QString(),
          QStringLiteral("En el menú opciones seleccione"),
          QStringLiteral("\"Configuración\",después escriba el path"),
-         QStringLiteral("en el cuadro de texto ") + archiver + QStringLiteral(" ó "),
+         QStringLiteral("en el cuadro de texto ") + program + QStringLiteral(" ó "),
          QStringLiteral("haga click en el botón \"Buscar\" para"),
-         QStringLiteral("encontrar en su computador el compresor ") + archiver + QStringLiteral("."),
+         QStringLiteral("encontrar en su computador el compresor ") + program + QStringLiteral("."),
          QStringLiteral("Esto es necesario para realizar con"),
          QStringLiteral("éxito la acción de ") + actionWord + QStringLiteral(".")});
 }
 
-void warnNotInstalled(const QString& archiver, const QString& actionWord) {
-    showMessage(kMessageTitle, notInstalledText(archiver, actionWord), MsgIcon::Exclamation);
+void warnNotInstalled(const QString& program, const QString& actionWord) {
+    showMessage(kMessageTitle, notInstalledText(program, actionWord), MsgIcon::Exclamation);
 }
 
 QString ownExtensionText(const QString& line3, const QString& line4) {

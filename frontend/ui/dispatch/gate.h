@@ -28,9 +28,10 @@ bool compressorAvailable(MainWindowApi& w, Archiver a);
 // Makes the archiver's Usar entry current (compressorName follows); nothing when Usar does not offer it.
 void selectCompressorEntry(MainWindowApi& w, Archiver a);
 
-// Message A: the archiver is not installed (exclamation icon, title "Quillbox").
-QString notInstalledText(const QString& archiver, const QString& actionWord);
-void warnNotInstalled(const QString& archiver, const QString& actionWord);
+// Message A: the program that carries the command out is not installed (exclamation icon, title
+// "Quillbox"); program is its name as the message shows it (programName of the gate's target).
+QString notInstalledText(const QString& program, const QString& actionWord);
+void warnNotInstalled(const QString& program, const QString& actionWord);
 // Message B: the extension is not valid; the word carries its own blanks (" borrar ").
 QString badExtensionText(const QString& word);
 void warnBadExtension(const QString& word);
