@@ -63,7 +63,7 @@ bool chooseMembers(const MemberNames& names, const std::vector<std::string>& arg
 }
 
 std::string readFailure(const Member& m, ReadStatus status, const std::string& why) {
-    const std::string name = shownText(m.name);
+    const std::string name = m.name;
     switch (status) {
     case ReadStatus::WrongPassword:
         return name + ": " + why + (why.find("password") == std::string::npos ? " (wrong password?)" : "");
@@ -108,7 +108,7 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             std::string cwhy;
             auto comps = standin::safeComponents(m.name, cwhy);
             if (!comps || !target->makeDirectory(*comps, cwhy)) {
-                console.error(shownText(m.name) + ": " + cwhy + "; not extracted");
+                console.error(m.name + ": " + cwhy + "; not extracted");
                 status.fail();
             }
         }
@@ -117,8 +117,7 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
         const Member& m = *names.files()[i];
         auto comps = standin::safeComponents(m.name, why);
         if (!comps) {
-            console.error(shownText(m.name) + ": " + why +
-                          "; not extracted (it would land outside the target)");
+            console.error(m.name + ": " + why + "; not extracted (it would land outside the target)");
             status.fail();
             continue;
         }
@@ -126,9 +125,9 @@ int extract(ZipReader& reader, const Request& rq, const standin::Paths& paths, s
             comps = std::vector<std::string>{comps->back()};
         std::string shown;
         for (const std::string& c : *comps)
-            shown += (shown.empty() ? "" : "\\") + shownText(c);
+            shown += (shown.empty() ? "" : "\\") + c;
         if (m.symlink) {
-            console.error(shownText(m.name) + ": a symbolic link; not extracted");
+            console.error(m.name + ": a symbolic link; not extracted");
             status.fail();
             continue;
         }
@@ -190,7 +189,7 @@ int test(ZipReader& reader, const Request& rq, standin::Console& console) {
     std::vector<std::string> bad;
     for (std::size_t i : chosen) {
         const Member& m = *names.files()[i];
-        console.part("  Testing: " + shownText(m.name) + " ... ");
+        console.part("  Testing: " + m.name + " ... ");
         std::string why;
         const ReadStatus rs = reader.read(
             m, rq.password, [](const char*, std::size_t) { return true; }, why);
@@ -199,7 +198,7 @@ int test(ZipReader& reader, const Request& rq, standin::Console& console) {
         } else {
             console.line("failed");
             console.error(readFailure(m, rs, why));
-            bad.push_back(shownText(m.name));
+            bad.push_back(m.name);
         }
     }
     if (bad.empty()) {

@@ -185,7 +185,7 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
         return standin::kExitUsage;
     }
     for (const std::string& problem : gathered->problems)
-        console.error(shownText(problem));
+        console.error(problem);
     bool failed = !gathered->complete;
 
     Plan plan;
@@ -196,9 +196,8 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
         std::string stored = storePaths ? f.relative : f.relative.substr(f.relative.rfind('/') + 1);
         if (auto it = byName.find(stored); it != byName.end()) {
             if (!isSameFile(it->second, f.host)) {
-                console.error(shownText(paths.shown(f.host)) +
-                              ": another file is already going into the archive as " + shownText(stored) +
-                              "; left out");
+                console.error(paths.shown(f.host) + ": another file is already going into the archive as " +
+                              stored + "; left out");
                 leftOut = true;
             }
             continue;
@@ -225,7 +224,7 @@ int addFiles(const standin::CommandLine& cl, bool move, const std::string& archi
             "  Members are encrypted with traditional zip encryption (it only keeps casual readers out).");
     WriteProgress progress;
     progress.started = [&](const AddItem& item, bool stored) {
-        console.part((stored ? "  Storing: " : "  Deflating: ") + shownText(item.storedName) + " ... ");
+        console.part((stored ? "  Storing: " : "  Deflating: ") + item.storedName + " ... ");
     };
     progress.finished = [&](const AddItem&, bool ok) { console.line(ok ? "OK" : "read error"); };
     if (!writeArchive(*archive, plan.items, {}, options, progress, why)) {

@@ -214,10 +214,10 @@ int runPkzipfix(const std::vector<std::string>& args, const standin::Paths& path
                                           : reader->read(
                                                 m, "", [](const char*, std::size_t) { return true; }, rwhy);
         if (rs == ReadStatus::Ok) {
-            console.line("  Recovered: " + shownText(m.name));
+            console.line("  Recovered: " + m.name);
             ++kept;
         } else {
-            console.line("  Lost:      " + shownText(m.name) + " (" + rwhy + ")");
+            console.line("  Lost:      " + m.name + " (" + rwhy + ")");
             dropped.push_back(m.rawName);
             lost.push_back(m.name);
         }
@@ -268,7 +268,7 @@ int runZip2exe(const std::vector<std::string>& args, const standin::Paths& paths
             return standin::kExitFailure;
         }
         if (!m.directory && m.method != 0 && m.method != 8) {
-            console.error(paths.shown(*archive) + ": " + shownText(m.name) + " is compressed with " +
+            console.error(paths.shown(*archive) + ": " + m.name + " is compressed with " +
                           methodName(m.method) +
                           ", which the self-extracting program cannot read (it reads stored and deflated "
                           "members); extract it with PKUNZIP instead; nothing was made");

@@ -68,21 +68,4 @@ std::vector<Member> membersOf(const Directory& d, std::string_view codePage, std
     return out;
 }
 
-std::string shownText(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            out.push_back('?');
-            i += c1 ? 1 : 0;
-        } else {
-            out.push_back(name[i]);
-        }
-    }
-    return out;
-}
-
 } // namespace ziptool

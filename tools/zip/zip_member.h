@@ -38,8 +38,4 @@ std::vector<Member> membersOf(const Directory& d, std::string_view codePage, std
 std::string decodeMemberName(std::string_view raw, bool markedUtf8, bool madeOnUnix,
                              std::string_view codePage);
 
-// A name (UTF-8) as a console line shows it: control characters (C0, DEL and C1) as "?", so a name an
-// archive brings cannot drive the user's terminal.
-std::string shownText(std::string_view name);
-
 } // namespace ziptool

@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < names.files().size(); ++i)
         (void)names.select(names.shown(i));
     for (const ziptool::Member& m : reader->members()) {
-        (void)ziptool::shownText(m.name);
         if (m.directory || ziptool::otherReaderFor(m.method) != ziptool::OtherReader::None)
             continue;
         std::uint64_t got = 0;

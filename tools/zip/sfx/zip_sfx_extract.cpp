@@ -89,7 +89,7 @@ int extractAppended(const ReadAt& read, std::uint64_t fileSize, std::time_t arch
         if (!chosen(m, request.members))
             continue;
         ++matched;
-        const std::string shown = shownText(m.name);
+        const std::string shown = m.name;
         auto comps = standin::safeComponents(m.name, why);
         if (!comps) {
             // "./" (an archive may store one) is the target itself.
