@@ -1,8 +1,8 @@
 // Zip archives made to attack their reader, run through C:\COMMAND.COM against every program that reads
-// zip archives: PKUNZIP with and without paths, PKUNZIP's test, and the self-extracting program ZIP2EXE
-// makes. Each hostile archive holds one attack beside a sound member; nothing may be written outside the
-// target, no link, device or setuid file made, no name's control characters reach the console, and the
-// run ends with exit 1 wherever a member was refused.
+// zip archives: PKUNZIP with and without paths, PKUNZIP's test, PKZIP's listing, PKZIPFIX and the
+// self-extracting program ZIP2EXE makes. Each hostile archive holds one attack beside a sound member; nothing
+// may be written outside the target, no link, device or setuid file made, no name's control characters reach
+// the console, and the run ends with exit 1 wherever a member was refused.
 #include "dos_job.h"
 #include "platform/batch/install_programs.h"
 #include "platform/dos/dos_world.h"
@@ -24,6 +24,7 @@ using qbtest::runDosLine;
 const std::string kPkzip = "C:\\QUILLBOX\\PROGRAMAS\\PKZIP.EXE";
 const std::string kPkunzip = "C:\\QUILLBOX\\PROGRAMAS\\PKUNZIP.EXE";
 const std::string kZip2exe = "C:\\QUILLBOX\\PROGRAMAS\\ZIP2EXE.EXE";
+const std::string kPkzipfix = "C:\\QUILLBOX\\PROGRAMAS\\PKZIPFIX.EXE";
 
 std::string shq(const std::string& s) {
     std::string out = "'";
@@ -177,6 +178,8 @@ TEST_F(ZipHostile, NoReaderLeavesItsTargetOrMakesWhatTheArchiveAsksForBlindly) {
             {"PKUNZIP -d", kPkunzip + " -d C:\\DOCS\\mal.zip C:\\OUT\\", false, true},
             {"PKUNZIP -e", kPkunzip + " -e -o C:\\DOCS\\mal.zip C:\\OUT\\", true, true},
             {"PKUNZIP -t", kPkunzip + " -t C:\\DOCS\\mal.zip", false, false},
+            {"PKZIP -v", kPkzip + " -v C:\\DOCS\\mal.zip", false, false},
+            {"PKZIPFIX", kPkzipfix + " C:\\DOCS\\mal.zip", false, false},
             {"self-extracting program", "C:\\DOCS\\MAL.EXE C:\\OUT\\", false, true},
         };
         for (const Program& p : programs) {
@@ -196,9 +199,14 @@ TEST_F(ZipHostile, NoReaderLeavesItsTargetOrMakesWhatTheArchiveAsksForBlindly) {
             EXPECT_EQ(r.console.find('\x1b'), std::string::npos) << r.console;
             EXPECT_EQ(r.console.find('\x07'), std::string::npos) << r.console;
             if (!p.writes) {
-                // A test reads every member: the refused ones and those whose size lies are not sound.
-                const bool lies = row.what.starts_with("size claim");
+                // A test and a repair read every member: those whose size lies are not sound. A listing
+                // reads none.
+                const bool lies = row.what.starts_with("size claim") && p.what != "PKZIP -v";
                 EXPECT_EQ(r.outcome, lies ? 1 : 0) << r.console;
+                std::map<std::string, std::string> untouched;
+                if (row.plantLink)
+                    untouched["sub"] = "<link>";
+                EXPECT_EQ(tree(c / "OUT"), untouched);
                 continue;
             }
             std::map<std::string, std::string> want = {{"bueno.txt", "sano\r\n"}};
