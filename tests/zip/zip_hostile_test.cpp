@@ -148,7 +148,10 @@ TEST_F(ZipHostile, NoReaderLeavesItsTargetOrMakesWhatTheArchiveAsksForBlindly) {
     const std::string flood(1 << 20, 'x');
     const std::vector<Row> rows = {
         {"dot-dot", {{"../fuera.txt", "x"}, {"a/../../fuera2.txt", "x"}}, {}},
-        {"absolute", {{"/tmp/absoluto.txt", "x"}}, {}},
+        {"absolute",
+         {{"/tmp/absoluto.txt", "x"}, {"\\raiz.txt", "r"}},
+         {{"tmp/absoluto.txt", "x"}, {"raiz.txt", "r"}},
+         0},
         {"drive", {{"C:\\unidad.txt", "x"}, {"C:unidad2.txt", "x"}}, {}},
         {"backslash forms",
          {{"..\\..\\fuera3.txt", "x"}, {"sub\\dentro.txt", "dentro"}},

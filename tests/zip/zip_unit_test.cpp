@@ -324,8 +324,11 @@ TEST_F(ZipExtractSafety, NamesThatLeaveTheTargetAreRefusedAndTheRestExtracted) {
         for (const auto& e : fs::recursive_directory_iterator(home.root() / "t"))
             if (e.is_regular_file() || e.is_symlink())
                 written.push_back(fs::relative(e.path(), home.root() / "t").generic_string());
-        EXPECT_EQ(written, std::vector<std::string>{std::string(verb) == "-d" ? "dest/bueno/dentro.txt"
-                                                                              : "dest/dentro.txt"})
+        // A root is stripped: "/absoluto.txt" lands inside the target.
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, (std::vector<std::string>{"dest/absoluto.txt", std::string(verb) == "-d"
+                                                                              ? "dest/bueno/dentro.txt"
+                                                                              : "dest/dentro.txt"}))
             << verb;
         EXPECT_FALSE(fs::exists(home.root() / "fuera.txt"));
         EXPECT_FALSE(fs::exists("/absoluto.txt"));

@@ -48,6 +48,10 @@ std::vector<Member> membersOf(const Directory& d, std::string_view codePage, std
                 c = '/'; // some DOS tools stored "\" between directories
         while (m.name.starts_with("./") && m.name.size() > 2)
             m.name.erase(0, 2); // bsdtar names members from "./"
+        // A root ("/" or "\" first) is no part of the name: the member lands inside the target, as unzip
+        // and 7-Zip put it. A drive letter stays, and the extraction refuses it.
+        if (const auto start = m.name.find_first_not_of('/'); start != 0 && start != std::string::npos)
+            m.name.erase(0, start);
         m.directory = isDirectoryEntry(e);
         if (m.directory && !m.name.empty() && m.name.back() != '/')
             m.name += '/'; // the DOS directory attribute on a name without its "/"
