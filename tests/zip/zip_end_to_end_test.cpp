@@ -317,6 +317,18 @@ TEST_F(ZipEndToEnd, CaseTwinsAnEscapeInANameAndDataThatDoesNotShrink) {
     ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\hdr.zip -ex C:\\HDR\\ip6t_hl.h").outcome, 0);
     EXPECT_EQ(unzipData(zip, "ip6t_HL.h"), "#define HL 1\n");
     EXPECT_EQ(unzipData(zip, "ip6t_hl.h"), "#define hl 3\n");
+
+    // The listing shows the second twin by its alias, and the name a listing cut gives (lower case)
+    // names one member alone: PKUNZIP extracts it, PKZIP -d deletes it.
+    const auto listing = runDosLine(kPkzip + " -v C:\\DOCS\\hdr.zip");
+    EXPECT_NE(listing.console.find(" ip6t_HL.h"), std::string::npos) << listing.console;
+    EXPECT_NE(listing.console.find(" IP6T_H~1.H"), std::string::npos) << listing.console;
+    ASSERT_EQ(runDosLine(kPkunzip + " -d C:\\DOCS\\hdr.zip C:\\UNO\\ ip6t_hl.h").outcome, 0);
+    EXPECT_EQ(tree(c / "UNO"), (std::map<std::string, std::string>{{"ip6t_HL.h", digest("#define HL 1\n")}}));
+    ASSERT_EQ(runDosLine(kPkzip + " -d C:\\DOCS\\hdr.zip ip6t_h~1.h").outcome, 0);
+    names = unzipNames(zip);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"datos.bin", "ip6t_HL.h", "numeros.txt"}));
 }
 
 TEST_F(ZipEndToEnd, ListingCutGivesExactlyTheMemberNamesAndDeleteTakesThemBack) {

@@ -79,9 +79,15 @@ std::vector<std::size_t> MemberNames::select(std::string_view argument) const {
     std::vector<std::size_t> out;
     if (!standin::hasWildcard(argument)) {
         // A name a listing showed names that member alone, even where another member in some directory
-        // has the same last component.
+        // has the same last component, or another member's real name differs from it only in case (that
+        // one is shown by its alias).
         for (std::size_t i = 0; i < files_.size(); ++i)
-            if (dos::equalsNoCase(argument, shown_.shown(i)) || dos::equalsNoCase(argument, nameFileLine(i)))
+            if (dos::equalsNoCase(argument, shown_.shown(i)))
+                out.push_back(i);
+        if (!out.empty())
+            return out;
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            if (dos::equalsNoCase(argument, nameFileLine(i)))
                 out.push_back(i);
         if (!out.empty())
             return out;
