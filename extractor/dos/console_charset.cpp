@@ -68,6 +68,24 @@ bool validContinuation(unsigned char lead, std::size_t position, unsigned char b
     }
 }
 
+// The UTF-8 sequence that starts at in[i]: its length when it is complete and valid (1 for ASCII), else
+// 0, with cut set when it is valid as far as it goes but the text ends inside it.
+std::size_t sequenceAt(const std::string& in, std::size_t i, bool& cut) {
+    const auto lead = static_cast<unsigned char>(in[i]);
+    const std::size_t len = sequenceLength(lead);
+    cut = false;
+    if (len <= 1)
+        return len;
+    std::size_t have = 1;
+    while (have < len && i + have < in.size() &&
+           validContinuation(lead, have, static_cast<unsigned char>(in[i + have])))
+        ++have;
+    if (have == len)
+        return len;
+    cut = i + have == in.size();
+    return 0;
+}
+
 } // namespace
 
 std::string cp437ToUtf8(unsigned char c) {
@@ -93,24 +111,16 @@ std::string toTerminalText(std::string& carry, const char* data, std::size_t cou
     out.reserve(in.size());
     std::size_t i = 0;
     while (i < in.size()) {
-        const auto lead = static_cast<unsigned char>(in[i]);
-        const std::size_t len = sequenceLength(lead);
-        if (len == 1) {
-            out += in[i++];
-            continue;
-        }
-        std::size_t have = 1;
-        while (len > 1 && have < len && i + have < in.size() &&
-               validContinuation(lead, have, static_cast<unsigned char>(in[i + have])))
-            ++have;
-        if (len > 1 && have == len) {
+        bool cut = false;
+        const std::size_t len = sequenceAt(in, i, cut);
+        if (len > 0) {
             out.append(in, i, len);
             i += len;
-        } else if (len > 1 && i + have == in.size()) {
+        } else if (cut) {
             carry = in.substr(i); // may be completed by the next chunk
             break;
         } else {
-            out += cp437ToUtf8(lead);
+            out += cp437ToUtf8(static_cast<unsigned char>(in[i]));
             ++i;
         }
     }
@@ -122,21 +132,13 @@ std::string utf8ToCp850(const std::string& text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t len = sequenceLength(lead);
-        if (len == 1) {
-            out += text[i++];
+        bool cut = false;
+        const std::size_t len = sequenceAt(text, i, cut);
+        if (len <= 1) {
+            out += text[i++]; // ASCII, or not UTF-8: a byte of the DOS code page already
             continue;
         }
-        std::size_t have = 1;
-        while (len > 1 && have < len && i + have < text.size() &&
-               validContinuation(lead, have, static_cast<unsigned char>(text[i + have])))
-            ++have;
-        if (len == 0 || have < len) {
-            out += text[i++]; // not UTF-8: a byte of the DOS code page already
-            continue;
-        }
-        std::uint32_t u = lead & (0x7FU >> len);
+        std::uint32_t u = static_cast<unsigned char>(text[i]) & (0x7FU >> len);
         for (std::size_t k = 1; k < len; ++k)
             u = (u << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3FU);
         char byte = '?';
