@@ -8,8 +8,11 @@
 namespace arj {
 
 std::string hostName(const Header& h, const std::string& codePage) {
+    // ARJ marks no encoding. A name that is well-formed UTF-8 is taken as such whatever the host (arj
+    // -2d on a UTF-8 system writes DOS headers with UTF-8 names; a DOS code page name with letters beyond
+    // ASCII is almost never well-formed UTF-8); any other is in the DOS code page.
     std::string name = memberPath(h);
-    if (h.hostOs == kHostUnix && standin::isUtf8(name))
+    if (standin::isUtf8(name))
         return name;
     if (auto decoded = standin::decodeName(name, codePage))
         return *decoded;

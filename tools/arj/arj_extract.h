@@ -53,8 +53,9 @@ struct MemberRef {
 // The members of an archive, in order.
 std::vector<MemberRef> allMembers(const ByteSource& src, const Archive& archive);
 
-// The member's name as the host spells it (UTF-8): names stored on UNIX as they are, names stored by DOS
-// and Windows archivers decoded from codePage. "/" separates directories.
+// The member's name as the host spells it (UTF-8): a name that is well-formed UTF-8 as it is, any other
+// decoded from codePage (the DOS code page DOS and Windows archivers store names in). "/" separates
+// directories.
 std::string hostName(const Header& h, const std::string& codePage);
 
 // A name as the console shows it: control characters as "?", so a name cannot drive the terminal.
