@@ -41,6 +41,7 @@ void enableByConfiguration(CommandStates& c, const QuillboxState& s) {
     c.setEntry(Menu::Edicion, 4, any);
 
     c.setEntry(Menu::Opcion, 1, true);
+    c.setEntry(Menu::Opcion, 3, true);
     // Lista de directorios: its enabled state is left alone; the mark follows the setting.
     c.dirListChecked = s.dirListOn();
 

@@ -59,6 +59,8 @@ const MenuEntry kEntries[] = {
     {Menu::Opcion, 2, "&Lista de directorios", "",
      "Busca todos los directorios y los graba para luego ser usados en la acción a realizar", 3020,
      C::DirectoryList, true},
+    {Menu::Opcion, 3, "Ver la últi&ma salida", "",
+     "Muestra otra vez lo que escribió el programa de la última acción", 6010, C::LastOutput},
     // mUtilitarios_opcion
     {Menu::Utilitarios, 1, "&Arjsort", "Ctrl+F1",
      "Ordena archivos que están en el archivo comprimido. Se requiere ARJ", 4010, C::Arjsort},

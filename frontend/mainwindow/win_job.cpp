@@ -19,6 +19,7 @@
 #include "frontend/ui/widgets/spin_button.h"
 #include "platform/dos/dos_world.h"
 #include "platform/help/help_viewer.h"
+#include "platform/task/dos_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -863,6 +864,16 @@ void WinJob::registerOwnCommands() {
     onHelp(Command::HelpRequirements, HelpRequest::Requirements);
     on(Command::About, &WinJob::showAbout);
     on(Command::Exit, &WinJob::exitProgram);
+    on(Command::LastOutput, &WinJob::showLastOutput);
+}
+
+void WinJob::showLastOutput() {
+    if (lastTaskOutput().isEmpty()) {
+        showMessage(kMessageTitle, QStringLiteral("Todavía no se realizó ninguna acción en la ventana DOS."),
+                    MsgIcon::Information);
+        return;
+    }
+    showLastTaskOutput(this);
 }
 
 void WinJob::applyCollection(const QStringList& collected, const QString& pattern) {

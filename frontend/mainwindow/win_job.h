@@ -110,6 +110,8 @@ public:
     void showAbout();
     // The "&Salir" sequence.
     void exitProgram();
+    // "Ver la última salida": the DOS box of the last job, with what it showed.
+    void showLastOutput();
 
     // The check mark of "&Lista de directorios" follows dirListSetting at every enableByConfiguration.
     const CommandStates& commandStates() const { return states_; }

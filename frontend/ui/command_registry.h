@@ -24,6 +24,7 @@ enum class Command {
     Print,
     Information,
     DirectRun,
+    LastOutput, // the DOS box of the last job again
     Exit,
     // Edición
     SelectAll,

@@ -25,6 +25,7 @@ DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dial
     view_->setMaximumBlockCount(kMaxLines);
     // The screen breaks lines at 80 columns itself, as the console did.
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
@@ -37,7 +38,7 @@ DosBox::DosBox(const QString& title, QWidget* parent) : QWidget(parent, Qt::Dial
     // The keyboard focus of the box is always its text, whose filter passes the keys on.
     setFocusProxy(view_);
     // The button never takes the keyboard from the task.
-    button_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    button_ = new QPushButton(QStringLiteral("&Cerrar"), this);
     button_->setFocusPolicy(Qt::NoFocus);
     connect(button_, &QPushButton::clicked, this, [this] {
         if (running_)
@@ -251,6 +252,20 @@ void DosBox::closeEvent(QCloseEvent* event) {
 
 void DosBox::forwardInput(std::function<void(const QByteArray&)> sink) {
     connect(this, &DosBox::input, this, [sink = std::move(sink)](const QByteArray& bytes) { sink(bytes); });
+}
+
+void showLastTaskOutput(QWidget* parent) {
+    DosBox box(QStringLiteral("Quillbox - DOS - Última salida"), DosBox::ownerFor(parent));
+    box.showShownText(lastTaskOutput());
+    box.openConsole();
+    emit box.waitingForUser();
+    box.waitUntilClosed();
+}
+
+void DosBox::showShownText(const QString& text) {
+    flush();
+    view_->setPlainText(text);
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
 }
 
 TaskConsoleFactory installDosBox() {

@@ -41,6 +41,7 @@ public:
     void closeConsole() override { close(); }
     void showEnd(const QString& lastLine) override;
     void waitUntilClosed() override;
+    QString shownText() override { return keptText(); }
 
     bool taskRunning() const { return running_; }
 
@@ -51,6 +52,8 @@ public:
     void selectAll();
     // Puts the selected text on the clipboard.
     void copySelection();
+    // Shows text that a console showed before (it is not fed through the screen again).
+    void showShownText(const QString& text);
     qint64 receivedBytes() const { return received_; }
     // Sends text to the task as if it had been typed (a line end is the Enter key).
     void typeText(const QString& text);
@@ -93,5 +96,9 @@ private:
 // Makes the DOS box ("Quillbox - DOS") the console of show-mode-1 batch tasks; returns the console
 // set before.
 TaskConsoleFactory installDosBox();
+
+// Shows the last task's console text (lastTaskOutput) in a DOS box that waits to be closed
+// ("Quillbox - DOS - Última salida"), over parent; returns once it is closed.
+void showLastTaskOutput(QWidget* parent);
 
 } // namespace qb

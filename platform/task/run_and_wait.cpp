@@ -31,6 +31,11 @@ TaskConsoleFactory& consoleFactory() {
     return factory;
 }
 
+QString& lastOutput() {
+    static QString text;
+    return text;
+}
+
 // The keyboard of a DOS box: a pseudo-terminal whose slave side is the task's standard input. Through a
 // terminal the programs see typed keys as at a console: one key in raw mode, a line with editing and
 // echo otherwise. The terminal is nobody's controlling terminal and generates no signals, so Ctrl-Z
@@ -102,7 +107,9 @@ QString taskEndLine(bool crashed, int errorlevel, bool interrupted) {
     const QString how = interrupted ? QStringLiteral("interrumpido con Ctrl+C")
                         : crashed   ? QStringLiteral("el programa se interrumpió")
                                     : QStringLiteral("nivel de error %1").arg(errorlevel);
-    return QStringLiteral("*** Fin del trabajo (%1). Pulse Intro o Esc para cerrar esta ventana. ***")
+    // Two lines, each within the console's 80 columns.
+    return QStringLiteral(
+               "*** Fin del trabajo (%1). ***\n*** Pulse Intro o Esc para cerrar esta ventana. ***")
         .arg(how);
 }
 
@@ -112,6 +119,10 @@ TaskConsoleFactory setTaskConsoleFactory(TaskConsoleFactory factory) {
 
 const TaskConsoleFactory& taskConsoleFactory() {
     return consoleFactory();
+}
+
+const QString& lastTaskOutput() {
+    return lastOutput();
 }
 
 bool runAndWait(const dos::World& world, const QString& commandLine, int showMode,
@@ -241,6 +252,7 @@ bool runAndWait(const dos::World& world, const QString& commandLine, int showMod
         const bool keepOpen = crashed || interrupted || errorlevel != 0 || options.keepConsoleOpen;
         if (keepOpen)
             box->showEnd(taskEndLine(crashed, errorlevel, interrupted));
+        lastOutput() = box->shownText();
         if (options.onDosBoxClosing)
             options.onDosBoxClosing(*box);
         if (keepOpen)

@@ -25,7 +25,7 @@ struct TaskOptions {
     bool keepConsoleOpen = false;
 };
 
-// The closing line of a console that stays open: how the task ended (interrupted: the user pressed
+// The closing lines of a console that stays open: how the task ended (interrupted: the user pressed
 // Ctrl+C or "Cancelar").
 QString taskEndLine(bool crashed, int errorlevel, bool interrupted = false);
 

@@ -32,6 +32,8 @@ public:
     virtual void closeConsole() = 0;
     // After the task: the closing line (how the task ended), shown below the output.
     virtual void showEnd(const QString& lastLine) = 0;
+    // What the console shows (the task's output as the screen shows it, and its closing line).
+    virtual QString shownText() = 0;
     // Returns once the console has been closed (at once when it is closed already), so its output can
     // be read before the program goes on.
     virtual void waitUntilClosed() = 0;
@@ -44,5 +46,9 @@ using TaskConsoleFactory = std::function<std::unique_ptr<TaskConsole>(QWidget* p
 TaskConsoleFactory setTaskConsoleFactory(TaskConsoleFactory factory);
 // The console in use (empty: none).
 const TaskConsoleFactory& taskConsoleFactory();
+
+// What the console of the last show-mode-1 batch task showed when the task ended (empty before the
+// first one). It lives only in memory, so the user can read it again after the console has closed.
+const QString& lastTaskOutput();
 
 } // namespace qb

@@ -298,7 +298,7 @@ TEST_F(JobCycle, DosBoxStaysOpenWithTheErrorlevelAfterAFailureOrWhenAsked) {
         compress(QStringLiteral("c:\\quillbox\\programas\\fakearc.exe a c:\\x.arj"));
         const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
         if (c.lastLine) {
-            // The closing line is longer than the console's 80 columns: it starts on the last line but one.
+            // The closing lines: how the task ended, then how to close the box.
             ASSERT_GE(lines.size(), 2);
             EXPECT_TRUE(lines[lines.size() - 2].startsWith(QString::fromUtf8(c.lastLine)))
                 << text.toStdString();
