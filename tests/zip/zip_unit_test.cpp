@@ -493,6 +493,26 @@ std::time_t localTime(int y, int mo, int d, int h, int mi, int s) {
     return std::mktime(&tm);
 }
 
+// Data shrunk as PKZIP 1.x's method 1 reads it, every byte sent as a literal 9-bit code: no installed
+// program writes shrink, and literal codes alone are a valid stream.
+std::string shrunkLiterals(const std::string& data) {
+    std::string out;
+    std::uint32_t bits = 0;
+    int n = 0;
+    for (unsigned char b : data) {
+        bits |= static_cast<std::uint32_t>(b) << n;
+        n += 9;
+        while (n >= 8) {
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            n -= 8;
+        }
+    }
+    if (n > 0)
+        out.push_back(static_cast<char>(bits & 0xFF));
+    return out;
+}
+
 class ZipOtherPrograms : public ZipExtractSafety {
 protected:
     // The regular files and directories below dir ("name/" for a directory), with their bytes.
@@ -579,14 +599,15 @@ TEST_F(ZipOtherPrograms, TimesComeFromTheExactFieldsBeforeTheDosTime) {
 }
 
 // Every method the format's other readers read: libzip's own (stored, deflate, bzip2) and those it
-// leaves to libarchive (LZMA, XZ, zstd, PPMd) and Info-ZIP's unzip (deflate64). The members come from
+// leaves to libarchive (LZMA, XZ, zstd, PPMd) and Info-ZIP's unzip (deflate64, shrink). The members come from
 // 7-Zip, Info-ZIP's zip and, for XZ and zstd, which no installed zip writer makes, from the xz and zstd
 // programs' streams in an archive built here. A damaged member in an outside reader's method is named.
 TEST_F(ZipOtherPrograms, EveryMethodOtherReadersReadIsExtracted) {
     const fs::path src = home.root() / "src";
     fs::create_directories(src);
     std::string text;
-    for (int i = 0; i < 4000; ++i)
+    // Under 7,900 bytes: a shrink stream of literal codes alone fits the dictionary's 8,192 codes.
+    for (int i = 0; i < 300; ++i)
         text += "linea " + std::to_string(i * 7919 % 1000) + " del informe\r\n";
     qbtest::writeFile(src / "informe.txt", text);
     struct Case {
@@ -605,6 +626,7 @@ TEST_F(ZipOtherPrograms, EveryMethodOtherReadersReadIsExtracted) {
         {"xz", "xz -c " + (src / "informe.txt").string() + " > " + (home.root() / "m.packed").string(), 95},
         {"zstd", "zstd -q -c " + (src / "informe.txt").string() + " > " + (home.root() / "m.packed").string(),
          93},
+        {"shrink", "true", 1},
     };
     const auto crc = static_cast<std::uint32_t>(
         ::crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
@@ -616,6 +638,9 @@ TEST_F(ZipOtherPrograms, EveryMethodOtherReadersReadIsExtracted) {
         if (c.method == 93 || c.method == 95)
             qbtest::writeFile(zip, ziptool::singleMemberArchive("informe.txt", c.method, 0, crc, text.size(),
                                                                 qbtest::readFile(home.root() / "m.packed")));
+        if (c.method == 1)
+            qbtest::writeFile(zip, ziptool::singleMemberArchive("informe.txt", 1, 0, crc, text.size(),
+                                                                shrunkLiterals(text)));
         {
             std::string why;
             auto r = ziptool::ZipReader::open(zip, why);
