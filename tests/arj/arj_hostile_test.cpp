@@ -196,6 +196,29 @@ TEST_F(ArjHostile, RearjRefusesToConvertWhatItCouldNotUnpackWhole) {
     }
 }
 
+// A member that cannot be written (a full disk, here a file-size limit) is a failure, never exit 0, and
+// leaves neither the file nor a pending one behind; the members that fit are written.
+TEST_F(ArjHostile, AMemberThatCannotBeWrittenIsAFailure) {
+    qbtest::writeFile(
+        c / "H" / "F.ARJ",
+        arjtest::buildArchive({file("grande.bin", arjtest::randomBytes(200000, 5)), file("ok.txt", kOk)}));
+    ASSERT_EQ(runDosLine(kArj + " y - je1 C:\\H\\F.ARJ").outcome, 0);
+    qbtest::JobOptions full;
+    full.fileSizeLimit = 100000;
+    for (const std::string& line :
+         {kArj + " x -v -y C:\\H\\F.ARJ  C:\\FA\\", std::string("C:\\H\\F.EXE C:\\FS\\")}) {
+        SCOPED_TRACE(line);
+        const auto run = runDosLine(line, full);
+        EXPECT_EQ(run.outcome, 1) << run.console;
+        EXPECT_NE(run.console.find("grande.bin"), std::string::npos) << run.console;
+        const fs::path target = c / (line.starts_with(kArj) ? "FA" : "FS");
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(target))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"ok.txt"}) << run.console;
+    }
+}
+
 // A directory of the target that is a link to elsewhere is never written through, by any reader.
 TEST_F(ArjHostile, APlantedLinkInTheTargetIsNotFollowed) {
     qbtest::writeFile(c / "H" / "P.ARJ",
