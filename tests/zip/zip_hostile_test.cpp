@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -260,6 +262,54 @@ TEST_F(ZipHostile, SelfExtractingProgramLeavesNoPartOfADamagedOrUnwrittenMember)
     EXPECT_EQ(d.outcome, 1) << d.console;
     EXPECT_NE(d.console.find("numeros.txt: damaged"), std::string::npos) << d.console;
     EXPECT_EQ(tree(c / "ROTO"), (std::map<std::string, std::string>{{"carta.txt", "Querido amigo\r\n"}}));
+}
+
+// The self-extracting program ended (SIGTERM) while it writes a large member: no file is left under the
+// member's name and no part of it beside, and the members written before it stay.
+TEST_F(ZipHostile, AnInterruptedSelfExtractingProgramLeavesNoHalfWrittenFile) {
+    std::string big(64 << 20, '\0');
+    unsigned x = 3;
+    for (char& ch : big) {
+        x = x * 1103515245u + 12345u;
+        ch = static_cast<char>('a' + (x >> 28));
+    }
+    qbtest::writeFile(c / "DOCS" / "a.txt", "primero\r\n");
+    qbtest::writeFile(c / "DOCS" / "grande.bin", big);
+    ASSERT_EQ(runDosLine(kPkzip + " -a C:\\DOCS\\big.zip -ex C:\\DOCS\\a.txt C:\\DOCS\\grande.bin").outcome,
+              0);
+    ASSERT_EQ(runDosLine(kZip2exe + " C:\\DOCS\\big.zip").outcome, 0);
+    const fs::path run = home.root() / "corte";
+    fs::create_directories(run);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        if (::chdir(run.c_str()) != 0)
+            ::_exit(127);
+        const std::string exe = (c / "DOCS" / "big.exe").string();
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // The progress line of the big member comes just before its data is written.
+    std::string seen;
+    char buf[256];
+    while (seen.find("grande.bin") == std::string::npos) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("inflating: grande.bin"), std::string::npos) << seen;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_EQ(tree(run), (std::map<std::string, std::string>{{"a.txt", "primero\r\n"}}));
 }
 
 } // namespace
