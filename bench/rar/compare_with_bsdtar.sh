@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Times RAR.EXE's extraction (qb-rar x) against libarchive's own bsdtar on the same RAR archive, with
-# hyperfine (alternating runs, a fresh target directory before each). Both read through libarchive, so the
-# ratio is what the stand-in adds: the CRC-32 check of every member, the member-by-member safe files
-# (openat below the target, a pending file renamed into place) and the header walk.
+# RAR.EXE's extraction (qb-rar x) against libarchive's own bsdtar -x on the same RAR archives, each into a
+# fresh directory, A B A B (bench/vex_tool/pairs.py: medians of wall and CPU time, peak memory, the ratio
+# ours/bsdtar). Both read through libarchive, so the ratio is what the stand-in adds: the header walk, the
+# CRC-32 check of every member (bsdtar checks none of stored RAR 5 members), the link-safe target and a
+# pending file for each member.
 # Usage: bench/rar/compare_with_bsdtar.sh [bin dir] [runs]
 #
-# Corpus: the C++ library headers (many small texts) and 16 MiB of pseudo-random bytes, in an archive of
-# stored members made by make_stored_rar (no RAR writer is installed here).
+# Corpora, in archives of stored members made by make_stored_rar (no RAR writer is installed here):
+#   headers: the C++ library headers (many small texts) and 16 MiB of pseudo-random bytes;
+#   small:   10,000 files of 200 to 2,000 bytes in 100 directories.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$top/build/bin}" && pwd)
-runs=${2:-10}
-for tool in hyperfine bsdtar python3; do
+runs=${2:-7}
+for tool in bsdtar python3 /usr/bin/time; do
     command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 for p in qb-rar make_stored_rar; do [ -x "$bin/$p" ] || { echo "no $p in $bin" >&2; exit 1; }; done
@@ -19,21 +21,28 @@ for p in qb-rar make_stored_rar; do [ -x "$bin/$p" ] || { echo "no $p in $bin" >
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset QUILLBOX_IN_DOS
-mkdir -p "$work/corpus"
-cp -r /usr/include/c++/12/. "$work/corpus/headers/"
-python3 -c "
-import random, sys
+export QUILLBOX_HOME=$work/prefix
+mkdir -p "$work/headers"
+cp -r /usr/include/c++/12/. "$work/headers/headers/"
+python3 - "$work" <<'PY'
+import os, random, sys
 random.seed(23)
-sys.stdout.buffer.write(random.randbytes(16 << 20))" > "$work/corpus/random.bin"
-"$bin/make_stored_rar" "$work/corpus.rar" "$work/corpus"
-
+with open(os.path.join(sys.argv[1], "headers", "random.bin"), "wb") as f:
+    f.write(random.randbytes(16 << 20))
+words = "archivo comprimir datos lista disquete extraer directorio programa volumen informe carta".split()
+for d in range(100):
+    os.makedirs(os.path.join(sys.argv[1], "small", "dir%03d" % d))
+    for n in range(100):
+        size = random.randint(200, 2000)
+        with open(os.path.join(sys.argv[1], "small", "dir%03d" % d, "file%03d.txt" % n), "w") as f:
+            f.write((" ".join(random.choice(words) for _ in range(size // 6)) + "\n")[:size])
+PY
 cd "$work"
-hyperfine --runs "$runs" --warmup 1 \
-    --prepare 'rm -rf out && mkdir out' \
-    -n qb-rar "$bin/qb-rar x -y corpus.rar out/" \
-    -n bsdtar "bsdtar -xf corpus.rar -C out"
-# The two must produce the same tree.
-rm -rf out1 out2 && mkdir out1 out2
-"$bin/qb-rar" x -y corpus.rar out1/ > /dev/null
-bsdtar -xf corpus.rar -C out2
-diff -r out1 out2 && echo "both trees are equal"
+for corpus in headers small; do
+    "$bin/make_stored_rar" "$corpus.rar" "$corpus"
+    echo "$corpus: $(find "$corpus" -type f | wc -l) files, archive $(stat -c %s "$corpus.rar") bytes"
+    python3 "$top/bench/vex_tool/pairs.py" "$runs" "RAR.EXE x, $corpus" \
+        -- "qb-rar x" 'rm -rf ours && mkdir ours' "$bin/qb-rar x -y $corpus.rar ours/" \
+        -- "bsdtar -x" 'rm -rf theirs && mkdir theirs' "bsdtar -xf $corpus.rar -C theirs"
+    diff -r ours theirs > /dev/null && echo "both trees are equal"
+done
