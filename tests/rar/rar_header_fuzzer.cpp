@@ -43,6 +43,13 @@ private:
 
 } // namespace
 
+// libarchive asks malloc for any size a header claims (a RAR 4 name size less 3 can wrap to 2^64 - 3) and
+// handles the null it gets back as any program would see it; the sanitizer must return that null too
+// instead of ending the run.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The input lives in an anonymous memory file, reached by its /proc path: no file of any fixed name
     // is written, so runs side by side never share one (and no volume set is found beside it).
