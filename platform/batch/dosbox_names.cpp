@@ -1,5 +1,7 @@
 #include "platform/batch/dosbox_names.h"
 
+#include "platform/dos/short_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -19,76 +21,13 @@ std::string upperAscii(std::string_view s) {
     return r;
 }
 
-struct Alias {
-    std::string shortName;
-    int number = 0;
-};
-
-// Whether `name` (a folded long name) belongs to the same "~N" family as an alias already given:
-// they agree on the characters before the "~" (or on as many as the new name would keep).
-bool sameFamily(const std::string& name, const std::string& alias) {
-    const auto tilde = alias.find('~');
-    if (tilde == std::string::npos)
-        return name == alias;
-    const auto dotInAlias = alias.find('.', tilde);
-    const std::size_t numberSize = (dotInAlias == std::string::npos ? alias.size() : dotInAlias) - tilde;
-    const auto dot = name.find('.');
-    std::size_t baseSize = std::min<std::size_t>(dot == std::string::npos ? name.size() : dot, 8);
-    baseSize = baseSize > numberSize ? baseSize - numberSize : 0;
-    const std::size_t count = std::max(tilde, baseSize);
-    return name.compare(0, count, alias, 0, count) == 0;
-}
-
 } // namespace
 
 std::map<std::string, std::string> dosboxShortNames(const std::vector<std::string>& hostNames) {
-    // DOSBox gives the aliases while it reads a directory, in the order the host lists it; each new
-    // alias takes the number after the highest one of its family.
+    const std::vector<std::string> shorts = dos::shortNamesOf(hostNames);
     std::map<std::string, std::string> result;
-    std::vector<Alias> aliases;
-    std::vector<std::string> given; // every short name given so far
-    for (const auto& host : hostNames) {
-        std::string name = upperAscii(host);
-        bool makeAlias = false;
-        if (const auto n = std::erase(name, ' '); n > 0)
-            makeAlias = true;
-        std::size_t baseSize = name.size();
-        bool hasDot = false;
-        if (auto dot = name.find('.'); dot != std::string::npos) {
-            // A leading dot is dropped when the "extension" it starts is too long to be one.
-            if (name.size() - dot > 4) {
-                const auto first = name.find_first_not_of('.');
-                name.erase(0, first == std::string::npos ? name.size() : first);
-                makeAlias = true;
-            }
-            dot = name.find('.');
-            hasDot = dot != std::string::npos;
-            baseSize = hasDot ? dot : name.size();
-        }
-        makeAlias = makeAlias || baseSize > 8 || std::find(given.begin(), given.end(), name) != given.end();
-        std::string shortName;
-        if (makeAlias) {
-            int number = 0;
-            for (const auto& a : aliases)
-                if (sameFamily(name, a.shortName))
-                    number = std::max(number, a.number);
-            ++number;
-            const std::string digits = std::to_string(number);
-            const std::size_t keep = baseSize + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseSize;
-            shortName = name.substr(0, keep) + "~" + digits;
-            if (hasDot)
-                shortName += name.substr(name.rfind('.'), 4);
-            if (shortName.size() > 12)
-                shortName.resize(12);
-            aliases.push_back({shortName, number});
-        } else {
-            shortName = name;
-        }
-        while (!shortName.empty() && shortName.back() == '.')
-            shortName.pop_back();
-        given.push_back(shortName);
-        result.emplace(host, shortName);
-    }
+    for (std::size_t i = 0; i < hostNames.size(); ++i)
+        result.emplace(hostNames[i], shorts[i]);
     return result;
 }
 

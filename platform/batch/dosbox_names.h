@@ -16,7 +16,8 @@
 namespace batch {
 
 // The 8.3 name DOSBox gives each host name of one directory (all of its entries in the order the
-// directory read returns them, "." and ".." left out), keyed by the host name.
+// directory read returns them, "." and ".." left out), keyed by the host name: dos::shortNamesOf, the
+// rule the stand-ins resolve aliases by.
 std::map<std::string, std::string> dosboxShortNames(const std::vector<std::string>& hostNames);
 
 // The path under which a DOS program inside DOSBox reaches a DOS path of the world: the drive letter,

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_world.h"
 
+#include "platform/dos/short_names.h"
+
 #include "platform/dos/cp1252.h"
 #include "platform/dos/text_blanks.h"
 
@@ -337,10 +339,15 @@ Result<World::Resolved> World::resolve(char drive, const std::vector<std::string
                         best = name;
                     found = true;
                 }
-                if (found)
+                if (found) {
                     chosen = best;
-                else
+                } else if (auto real = nameOfShortAlias(r.host, comp); real && isDosName(*real)) {
+                    // The short alias of a long name ("MISDOC~1" for "mis docs"), as DOSBox gives it:
+                    // command lines carry aliases where a name holds blanks or is too long.
+                    chosen = *real;
+                } else {
                     exists = false;
+                }
             }
         }
         if (exists)

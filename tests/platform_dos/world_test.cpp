@@ -1,6 +1,7 @@
 // The DOS world on the host: prefix layout, drive map, DOS and host paths, current directories,
 // find-first and the program look-up of the batch interpreter.
 #include "platform/dos/dos_world.h"
+#include "platform/dos/short_names.h"
 #include "temp_home.h"
 
 #include <cstdlib>
@@ -156,6 +157,36 @@ TEST_F(DosWorld, PathsMatchCaseInsensitivelyWithExactMatchFirst) {
     EXPECT_EQ(w.toHostExisting("C:\\DOCS\\NUEVO.TXT").error(), dos::Err::PathNotFound);
     EXPECT_EQ(*w.toHostForCreate("C:\\DOCS\\NUEVO.TXT"), home.driveC() / "Docs" / "NUEVO.TXT");
     EXPECT_EQ(w.toHostForCreate("C:\\NOSUCH\\NUEVO.TXT").error(), dos::Err::PathNotFound);
+}
+
+// A command line carries the short alias of each long component (the one DOSBox shows); every path
+// of the world reaches the real name through it.
+TEST_F(DosWorld, ShortAliasesOfLongNamesReachTheRealNames) {
+    dos::World w = openWorld();
+    const fs::path docs = home.driveC() / "mis docs";
+    qbtest::writeFile(docs / "Informe Anual del Año.txt", "informe");
+    qbtest::writeFile(docs / "sub dir" / "nota.txt", "nota");
+    qbtest::writeFile(home.driveC() / "MISDOC~2" / "literal.txt", "a real name that looks like an alias");
+    qbtest::writeFile(home.driveC() / "largo nombre|x" / "x.txt", "a name DOS cannot hold");
+
+    // The aliases as the directory read gives them, computed by the same rule.
+    const auto entries = dos::directoryEntries(docs);
+    const auto shorts = dos::shortNamesOf(entries);
+    std::string informe;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == "Informe Anual del Año.txt")
+            informe = shorts[i];
+    EXPECT_EQ(informe, "INFORM~1.TXT");
+
+    EXPECT_EQ(*w.toHostExisting("C:\\MISDOC~1\\INFORM~1.TXT"), docs / "Informe Anual del Año.txt");
+    EXPECT_EQ(*w.toHostExisting("c:\\misdoc~1\\subdir~1\\NOTA.TXT"), docs / "sub dir" / "nota.txt");
+    EXPECT_EQ(*w.toHostForCreate("C:\\MISDOC~1\\NUEVO.LZH"), docs / "NUEVO.LZH");
+    EXPECT_EQ(w.canonicalDos("C:\\MISDOC~1\\SUBDIR~1"), "C:\\mis docs\\sub dir");
+    // A real name is taken before an alias; an alias of a name DOS cannot hold reaches nothing; an alias
+    // no name has is a name to create.
+    EXPECT_EQ(*w.toHostExisting("C:\\MISDOC~2\\LITERAL.TXT"), home.driveC() / "MISDOC~2" / "literal.txt");
+    EXPECT_EQ(w.toHostExisting("C:\\LARGON~1\\X.TXT").error(), dos::Err::PathNotFound);
+    EXPECT_EQ(*w.toHost("C:\\MISDOC~1\\NUEVO~1\\A.TXT"), docs / "NUEVO~1" / "A.TXT");
 }
 
 TEST_F(DosWorld, UnmappedAndNotReadyDrivesDiffer) {
