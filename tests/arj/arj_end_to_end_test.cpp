@@ -491,6 +491,20 @@ TEST_F(ArjEndToEnd, ArchivesAreStoredWhateverTheCaseOfTheirNames) {
                           {"PACK.ZIP", true}, {"pack.lzh", true}, {"Mix.Arj", true}, {"notas.txt", false}}));
 }
 
+// A 300-level tree: arj aborts on a stored name of 512 bytes or more, so such a file is left out and
+// named, the rest is added and the command fails.
+TEST_F(ArjEndToEnd, AddingANameTooLongForArjLeavesItOutAndFails) {
+    std::string deep = "HONDO";
+    for (int i = 0; i < 300; ++i)
+        deep += "/d";
+    qbtest::writeFile(c / deep / "f.txt", "hondo");
+    qbtest::writeFile(c / "HONDO" / "corto.txt", "corto");
+    const auto add = runDosLine(kArj + " a C:\\H.ARJ -jm -r  -e1  C:\\HONDO\\*.*");
+    EXPECT_EQ(add.outcome, 1) << add.console;
+    EXPECT_NE(add.console.find("too long for an ARJ archive"), std::string::npos) << add.console;
+    EXPECT_EQ(arjMembers(c / "H.ARJ"), std::vector<std::string>{"corto.txt"});
+}
+
 // One flipped byte in a stored member of a self-extracting program: a CRC error, no file under the
 // member's name (nor a pending one), exit code 1; the sound member still comes out.
 TEST_F(ArjEndToEnd, SelfExtractorRefusesAStoredMemberWithOneFlippedByte) {

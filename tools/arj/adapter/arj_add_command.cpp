@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The longest stored name Debian's arj takes.
+constexpr std::size_t kLongestArjName = 511;
+
 struct Source {
     fs::path host;
     fs::path base;      // the directory arj runs in
@@ -244,7 +247,16 @@ int addFiles(const Request& r, Environment& env) {
             status.fail();
             continue;
         }
-        sources.push_back(sourceFor(f, gathered->arguments[f.argument], r, env));
+        Source src = sourceFor(f, gathered->arguments[f.argument], r, env);
+        // arj aborts (a buffer overflow) on a name of 512 bytes or more: such a file is left out, said.
+        if (src.stored.size() > kLongestArjName) {
+            console.error(env.paths.shown(src.host) + ": a name of " + std::to_string(src.stored.size()) +
+                          " bytes is too long for an ARJ archive (at most " +
+                          std::to_string(kLongestArjName) + "); left out");
+            status.fail();
+            continue;
+        }
+        sources.push_back(std::move(src));
     }
     if (sources.empty()) {
         console.error("no files to add; " + archiveName + " was left unchanged");
