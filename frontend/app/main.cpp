@@ -1,6 +1,7 @@
 // quillbox: the desktop manager of the DOS archive programs.
 #include "frontend/app/app_setup.h"
 #include "frontend/app/command_line.h"
+#include "frontend/app/instance_handoff.h"
 #include "frontend/app/start_with_files.h"
 #include "frontend/mainwindow/single_instance.h"
 #include "frontend/mainwindow/win_job.h"
@@ -86,9 +87,15 @@ int runRequest(const qb::CommandLineRequest& request) {
 
     // Only one copy runs on a DOS world (the work files are shared); the lock is taken before anything
     // is put into the prefix.
-    std::unique_ptr<qb::InstanceLock> lock = qb::checkSingleInstance(world->prefix());
-    if (!lock)
-        return request.mode == Mode::ExtractHere ? 1 : 0;
+    std::unique_ptr<qb::InstanceLock> lock = std::make_unique<qb::InstanceLock>(world->prefix());
+    if (!lock->acquired()) {
+        // The file manager's actions go to the copy that runs; anything else is refused as before.
+        if (qb::handToRunningCopy(world->prefix(), request))
+            return 0;
+        lock = qb::checkSingleInstance(world->prefix());
+        if (!lock)
+            return request.mode == Mode::ExtractHere ? 1 : 0;
+    }
     qb::installIntoPrefix(*world);
 
     if (request.mode == Mode::ExtractHere)
@@ -107,6 +114,11 @@ int runRequest(const qb::CommandLineRequest& request) {
         return 0;
     const bool shown = qb::showFilesInWindow(window, files);
     window.showMaximized();
+    // Requests that later starts hand over (Extraer aquí, Comprimir con Quillbox) are run here.
+    qb::HandoffQueue handoff(
+        world->prefix(), [&window] { return qb::windowIsFree(window); },
+        [&window, &world](const qb::CommandLineRequest& r) { qb::runHandedRequest(window, *world, r); });
+    handoff.listen();
     if (request.mode == Mode::Compress && shown)
         QTimer::singleShot(0, &window, [&window] { qb::compressShownFiles(window); });
     return QApplication::exec();

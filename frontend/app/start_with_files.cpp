@@ -39,6 +39,8 @@ bool showFilesInWindow(WinJob& w, const std::vector<DosLocation>& files) {
     for (const DosLocation& f : files)
         names.append(QString::fromStdString(f.name));
     const QList<int> rows = rowsOfNames(w.list1Items(), names);
+    // Only the named files: the entry the refilled list selected on its own is not one of them.
+    w.List1->deselectAllEntries();
     for (int row : rows)
         w.List1->setSelected(row, true);
     if (!rows.isEmpty())
