@@ -120,6 +120,8 @@ TEST_F(CancelJob, EachArchiverKeepsTheOldArchiveAndLeavesNoWorkFile) {
     const Case cases[] = {
         {"Vex", "VEX.EXE a C:\\DOCS\\OLD.VEX C:\\DOCS\\SMALL.TXT",
          "VEX.EXE a C:\\DOCS\\OLD.VEX C:\\DOCS\\BIG\\*.*", "OLD.VEX"},
+        {"Arj", "ARJ.EXE a C:\\DOCS\\OLD.ARJ C:\\DOCS\\SMALL.TXT",
+         "ARJ.EXE a C:\\DOCS\\OLD.ARJ C:\\DOCS\\BIG\\*.*", "OLD.ARJ"},
         {"Lha", "LHA.EXE a C:\\DOCS\\OLD.LZH C:\\DOCS\\SMALL.TXT",
          "LHA.EXE a C:\\DOCS\\OLD.LZH C:\\DOCS\\BIG\\*.*", "OLD.LZH"},
         {"Pkzip", "PKZIP.EXE -a C:\\DOCS\\OLD.ZIP C:\\DOCS\\SMALL.TXT",
