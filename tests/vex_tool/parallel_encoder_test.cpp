@@ -65,7 +65,7 @@ TEST(VexParallelEncoder, ResultsInOrderAreThoseOfEncodingEachFileDirectly) {
         SCOPED_TRACE("forced method " + std::to_string(forced));
         ParallelEncoder ahead(jobs, forced, 3);
         for (std::size_t i = 0; i < jobs.size(); ++i) {
-            SCOPED_TRACE(jobs[i].source.string());
+            SCOPED_TRACE(jobs[i].source);
             const ParallelEncoder::Result r = ahead.take(i);
             if (jobs[i].source == big) {
                 EXPECT_EQ(r.kind, Kind::Stream);

@@ -26,7 +26,9 @@ namespace {
 // A member of the new archive: taken over from the old one, or made from a host file.
 struct Planned {
     Member member;
-    fs::path source;        // empty for a member taken over
+    // The host file (its native path; a string, as a path object keeps a list of its components too),
+    // empty for a member taken over.
+    std::string source;
     std::uint64_t size = 0; // the host file's size when planned (for sorting by size)
     bool replaces = false;
     // The member a file replaces, kept when the file cannot be read (apart: most plans replace nothing).
@@ -354,7 +356,8 @@ int addFiles(const Options& o, Session& s) {
             encoded->size ? (std::uint64_t{encoded->packedSize} * 100 + encoded->size / 2) / encoded->size
                           : 100;
         s.console.line("  " + std::to_string(pct) + "%");
-        stored.push_back(p.source);
+        if (o.command == 'm')
+            stored.push_back(p.source);
         ++added;
     }
     if (namedFiles && added == 0) {

@@ -45,11 +45,14 @@ ParallelEncoder::Result encodeJob(const ParallelEncoder::Job& job, int forced) {
 } // namespace
 
 ParallelEncoder::ParallelEncoder(std::vector<Job> jobs, int forced, unsigned threads)
-    : jobs_(std::move(jobs)), forced_(forced), results_(jobs_.size()) {
+    : jobs_(std::move(jobs)), forced_(forced) {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs_.size()));
     windowCount_ = std::size_t{4} * std::max(threads, 1u);
+    // Jobs start and are taken in order, at most windowCount_ of them in between: job i's result has
+    // the slot i % windowCount_ to itself while it is in flight.
+    results_.resize(windowCount_);
     // New threads inherit the signal mask: hold the stop signals while they are made.
     sigset_t held;
     sigset_t before;
@@ -98,7 +101,7 @@ void ParallelEncoder::work() {
         lock.unlock();
         Result r = encodeJob(jobs_[i], forced_);
         lock.lock();
-        results_[i] = std::move(r);
+        results_[i % windowCount_] = std::move(r);
         ready_.notify_one(); // only the writer waits for results
     }
 }
@@ -107,9 +110,10 @@ ParallelEncoder::Result ParallelEncoder::take(std::size_t i) {
     if (workers_.empty())
         return encodeJob(jobs_[i], forced_);
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return results_[i].has_value(); });
-    Result r = std::move(*results_[i]);
-    results_[i].reset();
+    std::optional<Result>& slot = results_[i % windowCount_];
+    ready_.wait(lock, [&] { return slot.has_value(); });
+    Result r = std::move(*slot);
+    slot.reset();
     --inFlight_;
     inFlightBytes_ -= windowBytes(jobs_[i]);
     lock.unlock();

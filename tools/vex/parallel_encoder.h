@@ -22,7 +22,7 @@ public:
     // A file to encode ahead; size is what the plan saw (files over kInMemoryLimit are left to the
     // writer, which streams them).
     struct Job {
-        std::filesystem::path source;
+        std::string source; // native path (a string: a path object also keeps its components)
         std::uint64_t size = 0;
     };
     // What a worker made of a job.
@@ -52,7 +52,7 @@ private:
 
     std::vector<Job> jobs_;
     int forced_;
-    std::vector<std::optional<Result>> results_;
+    std::vector<std::optional<Result>> results_; // a ring of windowCount_ slots
     std::mutex mutex_;
     std::condition_variable ready_; // a result is in
     std::condition_variable room_;  // the window has room, or stopping
