@@ -4,7 +4,7 @@
 // a fresh QuillboxState.
 //
 // The field names are the names the rest of the documentation uses for them.
-#include "frontend/core/archivers/archiver_id.h"
+#include "frontend/core/archiver_id.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // configuration switch the archiver chooser; the multiple-selection window hands its collection over.
 // A window takes only the parts it uses, so it can be tested against a small fake and added without
 // editing the main window.
-#include "frontend/core/archivers/archiver_id.h"
+#include "frontend/core/archiver_id.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QList>

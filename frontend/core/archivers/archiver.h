@@ -6,7 +6,7 @@
 // archive commands), each row keyed by Archiver. Code outside it asks these tables by Archiver and
 // never by name; the one way from a name to an Archiver is archiverByName, used where Usar's text is
 // read.
-#include "frontend/core/archivers/archiver_id.h"
+#include "frontend/core/archiver_id.h"
 #include "frontend/core/quillbox_state.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // the screen when it is shown, modal; its command buttons form one array `btn` served by one handler
 // that dispatches on the index; Enter on a focused button clicks it; F1 (and a button captioned
 // "A&yuda") opens the help file at the dialog's topic.
-#include "frontend/core/archivers/archiver_id.h"
+#include "frontend/core/archiver_id.h"
 
 #include <QDialog>
 #include <QList>

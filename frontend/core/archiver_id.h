@@ -1,5 +1,6 @@
 #pragma once
-// The six archivers by name in code, for the shared state to hold one without the tables.
+// The key of every per-archiver table (frontend/core/archivers): the six archivers by name in code,
+// apart from the tables so that the shared state can hold one.
 
 namespace qb {
 
