@@ -286,9 +286,11 @@ private:
         return s;
     }
     bool mayReplace(const std::vector<std::string>& comps) {
-        if (o_.overwrite == Overwrite::All || o_.yes)
+        // -y answers every question but this one: Quillbox's "keep structure" line always holds -y and
+        // adds o+ only when the user chose to overwrite.
+        if (o_.overwrite == Overwrite::All)
             return true;
-        if (o_.overwrite == Overwrite::Never)
+        if (o_.overwrite == Overwrite::Never || o_.yes)
             return false;
         return console_.askYesNo(dosStyle(joined(comps)) + " exists. Overwrite it?", env_.keyFd);
     }
@@ -530,7 +532,7 @@ std::vector<std::string> usageText() {
         "",
         "Switches:",
         "  o+, -o+     overwrite existing files     o-, -o-   never overwrite them",
-        "  -y          answer yes to every question",
+        "  -y          answer yes to every question; existing files are kept unless o+ is given",
         "  -p<pwd>     password (encrypted RAR archives cannot be read on this system)",
         "  -cp<cp>     code page of names stored by DOS programs (default 850)",
         "  -s          solid archive                -m<0..5>  compression method",

@@ -104,7 +104,7 @@ int extractMembers(const Request& r, Environment& env) {
 
     ExtractOptions options;
     options.withPaths = r.verb == Verb::ExtractWithPaths;
-    options.overwrite = r.overwrite ? Overwrite::Always : Overwrite::Ask;
+    options.overwrite = r.overwrite ? Overwrite::Always : r.noQuestions ? Overwrite::Never : Overwrite::Ask;
     options.codePage = env.codePage;
     options.keyFd = env.keyFd;
     options.password = r.password;

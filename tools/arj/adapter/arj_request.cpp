@@ -84,7 +84,7 @@ const std::vector<std::string>& usageLines() {
         "          -a any file attribute     -r recurse subdirectories      -e1 omit the base directory",
         "          -z<file> archive comment  -g<password> garble            -je self-extracting archive",
         "          -va|-v360|-v720|-v1220|-v1440 volumes   -x!<list> exclude the names of a list",
-        "          -v volumes on extraction  -y no questions                -jo overwrite existing files",
+        "          -v volumes on extraction  -y no questions (files kept)   -jo overwrite existing files",
         "          -jr go on past damaged headers when testing   -!@ list files marked by @",
         "The work is done by Debian's arj; the self-extracting program is a program of this system.",
     };
@@ -185,7 +185,7 @@ RequestParse parseRequest(const std::vector<std::string>& rawArgs) {
                 out.error = "the switch -" + n + " belongs to the extract commands";
                 return out;
             }
-            r.overwrite = true;
+            (n == "jo" ? r.overwrite : r.noQuestions) = true;
         } else if (n == "jr") {
             if (r.verb != Verb::Test) {
                 out.error = "the switch -jr belongs to the test command";

@@ -38,7 +38,10 @@ struct Request {
     bool recurse = false;
     bool omitBaseDir = false;
     bool selfExtracting = false; // -je on add or move
-    bool overwrite = false;      // -jo or -y on extraction
+    bool overwrite = false;      // -jo on extraction
+    // -y: no questions. An existing file is kept unless -jo says overwrite: Quillbox's "keep structure"
+    // line always holds -y, and adds -jo only when the user chose to overwrite.
+    bool noQuestions = false;
 };
 
 struct RequestParse {
