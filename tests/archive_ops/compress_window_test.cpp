@@ -534,6 +534,19 @@ TEST_F(CompressWindow, OptionsEnablingFollowsTheArchiverAndTargetDrive) {
     lha.General[1]->click();
     lha.btn[0]->click();
     EXPECT_EQ(state.optionsLha[1], QStringLiteral(" s "));
+
+    // Vex archives have no encryption: neither the box nor its text field can be reached, and a
+    // click on the box leaves the switch row without a password.
+    use("Vex");
+    qb::fopciones vex(*win, QStringLiteral("c:\\a.vex"));
+    vex.show();
+    EXPECT_FALSE(vex.General[3]->isEnabled());
+    EXPECT_FALSE(vex.txtcontra->isEnabled());
+    vex.General[3]->click();
+    EXPECT_FALSE(vex.General[3]->isChecked());
+    EXPECT_FALSE(vex.txtcontra->isEnabled());
+    vex.btn[0]->click();
+    EXPECT_TRUE(state.optionsVex[3].isEmpty());
 }
 
 // The Vex stand-in makes a real archive; the gate's listing step then reads it back.

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -179,7 +180,7 @@ TEST_F(ExtractCommand, ArjExtractsEveryMemberWithoutAClick) {
     expectWorkFilesGone();
 }
 
-TEST_F(ExtractCommand, RarMarkedMembersWithOverwriteAndPasswordShowTheCommandTwice) {
+TEST_F(ExtractCommand, RarMarkedMembersWithOverwriteShowTheCommandTwiceAndOfferNoPassword) {
     select("informe.rar");
     listing(8,
             {QStringLiteral(" UNO.TXT      100  50  50%"), QStringLiteral(" DOS.TXT      100  50  50%"),
@@ -199,13 +200,21 @@ TEST_F(ExtractCommand, RarMarkedMembersWithOverwriteAndPasswordShowTheCommandTwi
         EXPECT_TRUE(d->btn[0]->isEnabled());
         d->Sobre->click();
         EXPECT_EQ(d->extractOptions(), QStringLiteral(" o+ "));
-        d->txtcontra->setText(QStringLiteral("secreto"));
+        // Encrypted RAR members cannot be read here: the password box is off and the note says so.
+        EXPECT_FALSE(d->txtcontra->isEnabled());
+        QStringList labels;
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            labels << l->text();
+        EXPECT_TRUE(labels.contains(
+            QStringLiteral("Los archivos Rar con contraseña no se pueden descomprimir en este sistema.")))
+            << labels.join(u'|').toStdString();
+        QTest::keyClicks(d->txtcontra, QStringLiteral("secreto")); // typing into it does nothing
         d->txthacia->setText(QStringLiteral("c:\\out\\"));
         d->btn[0]->click();
     });
     qb::startExtract(*win);
 
-    const std::string shown = "C:\\RAR\\RAR.EXE e -v c:\\docs\\informe.rar o+  -p******* c:\\out\\ "
+    const std::string shown = "C:\\RAR\\RAR.EXE e -v c:\\docs\\informe.rar o+ c:\\out\\ "
                               "@c:\\quillbox\\files.txt";
     ASSERT_EQ(shownTexts().size(), 3);
     EXPECT_EQ(shownTexts()[0].toStdString(), shown); // the window's own box
@@ -214,10 +223,15 @@ TEST_F(ExtractCommand, RarMarkedMembersWithOverwriteAndPasswordShowTheCommandTwi
     EXPECT_EQ(shownTexts()[2], kSuccess);
     const std::vector<FakeRun> r = runs();
     ASSERT_EQ(r.size(), 2u);
-    const FakeRun expected = {
-        "arg e",          "arg -v",        "arg c:\\docs\\informe.rar",    "arg o+",
-        "arg -psecreto",  "arg c:\\out\\", "arg @c:\\quillbox\\files.txt", "list @c:\\quillbox\\files.txt",
-        "| uno.txt     ", "| tres.txt    "};
+    const FakeRun expected = {"arg e",
+                              "arg -v",
+                              "arg c:\\docs\\informe.rar",
+                              "arg o+",
+                              "arg c:\\out\\",
+                              "arg @c:\\quillbox\\files.txt",
+                              "list @c:\\quillbox\\files.txt",
+                              "| uno.txt     ",
+                              "| tres.txt    "};
     EXPECT_EQ(r[1], expected);
     expectWorkFilesGone();
 }

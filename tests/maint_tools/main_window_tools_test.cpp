@@ -271,7 +271,7 @@ TEST_F(MainWindowTools, SortWindowKeepsTheKeyAndPutsArjBesideArjsort) {
     EXPECT_TRUE(messages.shown().empty());
 
     click(QStringLiteral("cartas.arj"));
-    bool noneShown = false;
+    std::vector<int> shownChosen;
     bool arjThereDuringJob = false;
     qbtest::DosBoxWatch watch(
         [&](qb::DosBox&) { arjThereDuringJob = fs::exists(home.driveC() / "ARJ" / "UTIL" / "ARJ.EXE"); });
@@ -279,25 +279,25 @@ TEST_F(MainWindowTools, SortWindowKeepsTheKeyAndPutsArjBesideArjsort) {
         auto* d = qobject_cast<qb::farjsort*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("ArjSort"));
-        noneShown = true;
-        for (QRadioButton* o : d->Ordenar)
-            noneShown = noneShown && !o->isChecked();
+        for (int i = 0; i < static_cast<int>(d->Ordenar.size()); ++i)
+            if (d->Ordenar[static_cast<std::size_t>(i)]->isChecked())
+                shownChosen.push_back(i);
         d->Ordenar[7]->click(); // Ta&maño
         d->btn[0]->click();
     });
     win->runCommand(Command::Arjsort);
-    EXPECT_TRUE(noneShown);
+    EXPECT_EQ(shownChosen, std::vector<int>{0}); // A&tributos, the key that applies before any click
     EXPECT_EQ(lastCommand(), QStringLiteral("C:\\ARJ\\UTIL\\ARJSORT.EXE c:\\docs\\cartas.arj  /s "));
     EXPECT_EQ(lastMessage(), kSuccess);
     EXPECT_TRUE(arjThereDuringJob);
     EXPECT_FALSE(fs::exists(home.driveC() / "ARJ" / "UTIL" / "ARJ.EXE"));
 
-    // Opened again without a click: the key of the first time applies, though none is shown chosen.
+    // Opened again without a click: the key of the first time applies and is the one shown chosen.
     qbtest::onNextModal([&](QWidget* w) {
         auto* d = qobject_cast<qb::farjsort*>(w);
         ASSERT_NE(d, nullptr);
-        for (QRadioButton* o : d->Ordenar)
-            EXPECT_FALSE(o->isChecked());
+        for (int i = 0; i < static_cast<int>(d->Ordenar.size()); ++i)
+            EXPECT_EQ(d->Ordenar[static_cast<std::size_t>(i)]->isChecked(), i == 7) << i;
         d->btn[0]->click();
     });
     win->runCommand(Command::Arjsort);

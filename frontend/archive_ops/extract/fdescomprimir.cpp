@@ -111,7 +111,10 @@ fdescomprimir::fdescomprimir(WindowContext& w, QWidget* parent)
     List2->setItems(listedMemberNames(s, world, ListingOp::Extract));
     s.extractVerb = extractVerbFor(row_, false);
 
-    txtcontra->setEnabled(!row || row->passwordSwitch);
+    txtcontra->setEnabled(!row || (row->passwordSwitch && row->decryptsHere));
+    if (row && !row->decryptsHere)
+        notaText->setText(QString::fromUtf8("Los archivos ") + archiverName(row->archiver) +
+                          QString::fromUtf8(" con contraseña no se pueden descomprimir en este sistema."));
 
     const bool useList = s.dirListOn();
     target_->offerDestinations(useList);
@@ -183,7 +186,7 @@ void fdescomprimir::runBuilder() {
         return;
     dos::World& world = w_.world();
 
-    const QString password = row->passwordSwitch ? txtcontra->text() : QString();
+    const QString password = row->passwordSwitch && txtcontra->isEnabled() ? txtcontra->text() : QString();
     // The password goes onto the command line: it must stay one word there.
     if (!password.isEmpty() && !isSingleCommandWord(password)) {
         warnPasswordRefused();

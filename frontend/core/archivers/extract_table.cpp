@@ -6,12 +6,12 @@ namespace {
 
 // clang-format off
 constexpr std::array<ExtractPieces, 5> kExtract{{
-    // archiver          list verb, redirect   verb flat  verb keep paths  keep?  overwrite  password  all  list before T  marker deletes L shows first
-    {Archiver::Arj,     " l ", " > ",          " e -v ",  " x -v -y ",     true,  " -jo ",   " -g",    " ", " -!@ ",        " @",  true,     false},
-    {Archiver::Lha,     " l ", " > ",          " e ",     " x ",           false, " -c1 ",   nullptr,  "",  "",             " @",  false,    false},
-    {Archiver::Vex,     " t ", " > ",          " e ",     " e /path ",     true,  " /wa ",   " /g=",   " ", "",             " @",  true,     false},
-    {Archiver::Pkunzip, " ",   " -@",          " -e ",    " -d ",          true,  " -o ",    " -s",    " ", "",             " @",  true,     false},
-    {Archiver::Rar,     " l ", " > ",          " e -v ",  " x -v -y ",     true,  " o+ ",    " -p",    " ", "",             " @",  true,     true},
+    // archiver          list verb, redirect   verb flat  verb keep paths  keep?  overwrite  password  all  list before T  marker deletes L shows first decrypts
+    {Archiver::Arj,     " l ", " > ",          " e -v ",  " x -v -y ",     true,  " -jo ",   " -g",    " ", " -!@ ",        " @",  true,     false, true },
+    {Archiver::Lha,     " l ", " > ",          " e ",     " x ",           false, " -c1 ",   nullptr,  "",  "",             " @",  false,    false, true },
+    {Archiver::Vex,     " t ", " > ",          " e ",     " e /path ",     true,  " /wa ",   " /g=",   " ", "",             " @",  true,     false, true },
+    {Archiver::Pkunzip, " ",   " -@",          " -e ",    " -d ",          true,  " -o ",    " -s",    " ", "",             " @",  true,     false, true },
+    {Archiver::Rar,     " l ", " > ",          " e -v ",  " x -v -y ",     true,  " o+ ",    " -p",    " ", "",             " @",  true,     true, false},
 }};
 // clang-format on
 

@@ -26,6 +26,9 @@ struct ExtractPieces {
     const char* listMarker;
     bool deletesListFile;   // the window deletes L after the job
     bool showsCommandFirst; // the command is shown once by the window before the job shows it
+    // The stand-in can decrypt this format's members; when false the password box stays disabled and
+    // the window's note says that encrypted archives of this format cannot be extracted here.
+    bool decryptsHere;
 };
 
 // The rows in the order of the decompressor choice (Arj, Lha, Vex, Pkunzip, Rar).

@@ -32,7 +32,7 @@ const std::array<OptionsEnablingRow, 5>& enablingTable() {
         {Archiver::Arj,   {C::Panel2, C::Panel3, C::Lbl1, C::Lbl2, C::Orden, C::TipoCom}, DriveRule::KnownDrive},
         {Archiver::Lha,   {C::Panel1, C::Panel2, C::Panel3, C::General2, C::General3, C::Lbl0, C::Lbl1, C::Lbl2,
                            C::Tamano, C::ArjVerify, C::Orden, C::TipoCom}, DriveRule::None},
-        {Archiver::Vex,   {C::Panel1, C::Panel3, C::General0, C::General2, C::General5, C::Lbl0, C::Lbl2,
+        {Archiver::Vex,   {C::Panel1, C::Panel3, C::General0, C::General2, C::General3, C::General5, C::Lbl0, C::Lbl2,
                            C::Tamano, C::ArjVerify, C::TipoCom}, DriveRule::None},
         // Spanning disks makes no sense on the drive the program itself runs from.
         {Archiver::Pkzip, {C::Panel1, C::Panel2, C::General1, C::ArjVerify, C::Orden, C::Lbl1}, DriveRule::OtherKnownDrive},

@@ -44,6 +44,8 @@ farjsort::farjsort(WindowContext& w, QWidget* parent) : QbDialog(parent, kSortTo
 
     QuillboxState& s = w_.state();
     txtnombre->setText(s.archiveToDelete);
+    // The key that Aceptar applies is the one shown chosen: the last one clicked, attributes at first.
+    Ordenar[static_cast<std::size_t>(sortKeyIndex(s))]->setChecked(true);
     setOutcomeTexts(s, ToolAction::Sort);
 }
 
