@@ -15,14 +15,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& runDir() {
-    static const fs::path dir = [] {
-        std::string t = (fs::temp_directory_path() / "arj-unpack-fuzz-XXXXXX").string();
+// A directory of this run's own, removed when the run ends.
+std::filesystem::path gDir;
+
+void removeDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(gDir, ec);
+}
+
+const std::filesystem::path& runDir() {
+    if (gDir.empty()) {
+        std::string t = (std::filesystem::temp_directory_path() / "arj-unpack-fuzz-XXXXXX").string();
         if (::mkdtemp(t.data()) == nullptr)
             std::abort();
-        return fs::path(t);
-    }();
-    return dir;
+        gDir = t;
+        std::atexit(removeDir);
+    }
+    return gDir;
 }
 
 } // namespace

@@ -11,14 +11,23 @@
 
 namespace {
 
+// A directory of this run's own, removed when the run ends.
+std::filesystem::path gDir;
+
+void removeDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(gDir, ec);
+}
+
 const std::filesystem::path& workDir() {
-    static const std::filesystem::path dir = [] {
+    if (gDir.empty()) {
         std::string t = (std::filesystem::temp_directory_path() / "arjsort-fuzz-XXXXXX").string();
         if (::mkdtemp(t.data()) == nullptr)
             std::abort();
-        return std::filesystem::path(t);
-    }();
-    return dir;
+        gDir = t;
+        std::atexit(removeDir);
+    }
+    return gDir;
 }
 
 } // namespace
