@@ -19,16 +19,6 @@ std::string hostName(const Header& h, const std::string& codePage) {
     return name;
 }
 
-std::string printableName(const std::string& name) {
-    std::string out = name;
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            c = '?';
-    }
-    return out;
-}
-
 std::optional<std::vector<std::string>> memberComponents(const Header& h, const std::string& codePage,
                                                          std::string& why) {
     std::string name = hostName(h, codePage);
@@ -131,7 +121,7 @@ void Extraction::member(const MemberRef& ref) {
     if (h.fileType == FileType::VolumeLabel || h.fileType == FileType::Chapter)
         return;
     const std::string name = hostName(h, o_.codePage);
-    const std::string shown = printableName(name);
+    const std::string& shown = name; // the console shows control characters as "?"
     const bool continues = (h.flags & kFlagExtFile) != 0;
     const bool more = (h.flags & kFlagVolume) != 0;
 
@@ -149,8 +139,7 @@ void Extraction::member(const MemberRef& ref) {
         }
     } else if (open_.active) {
         if (!open_.dropped)
-            fail(printableName(open_.name),
-                 std::string("its last part (in the next volume) is missing") + notDone_);
+            fail(open_.name, std::string("its last part (in the next volume) is missing") + notDone_);
         close();
     }
 
@@ -172,7 +161,7 @@ void Extraction::member(const MemberRef& ref) {
         auto safe = memberComponents(h, o_.codePage, why);
         if (!safe) {
             // The reason names the path already.
-            console_.error(printableName(why) + notDone_);
+            console_.error(why + notDone_);
             ++sum_.failed;
             if (more)
                 start(name, true);
@@ -204,7 +193,6 @@ void Extraction::member(const MemberRef& ref) {
             dest = o_.shownTarget;
             for (const std::string& p : parts)
                 dest += (dest.empty() || dest.back() == '\\' || dest.back() == '/' ? "" : "/") + p;
-            dest = printableName(dest);
         }
         if (!o_.testOnly) {
             const standin::Existing now = target_->existing(parts);
@@ -303,8 +291,7 @@ void Extraction::member(const MemberRef& ref) {
 
 void Extraction::finish() {
     if (open_.active && !open_.dropped)
-        fail(printableName(open_.name),
-             std::string("its last part (in the next volume) is missing") + notDone_);
+        fail(open_.name, std::string("its last part (in the next volume) is missing") + notDone_);
     close();
 }
 

@@ -58,9 +58,6 @@ std::vector<MemberRef> allMembers(const ByteSource& src, const Archive& archive)
 // directories.
 std::string hostName(const Header& h, const std::string& codePage);
 
-// A name as the console shows it: control characters as "?", so a name cannot drive the terminal.
-std::string printableName(const std::string& name);
-
 // The components a member is written under, or nothing with why: the host name's components with a
 // leading root dropped (as unzip and lhasa do); "..", a drive, an empty name refused.
 std::optional<std::vector<std::string>> memberComponents(const Header& h, const std::string& codePage,

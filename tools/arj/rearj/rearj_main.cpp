@@ -266,7 +266,7 @@ int convert(const std::string& arg, const standin::Paths& paths, const rearj::Co
     }
     const Facts after = packedFiles(*read.archive);
     if (const std::string diff = firstDifference(before, after); !diff.empty()) {
-        console.error("the new archive does not hold what " + arg + " holds (" + arj::printableName(diff) +
+        console.error("the new archive does not hold what " + arg + " holds (" + diff +
                       " differs); nothing converted");
         return standin::kExitFailure;
     }
