@@ -61,6 +61,15 @@ void applyCollection(WinJob& w, const QStringList& collected, const QString& pat
     w.setSelectionMode(1);
 }
 
+void keepCollectionMode(WinJob& w) {
+    if (!w.state().multiDirMode)
+        return;
+    showNormalBrowser(w, false);
+    w.setCaption(multipleSelectionCaption());
+    w.toolbar2Action(1)->setEnabled(false);
+    w.setSelectionMode(1);
+}
+
 void restoreList(WinJob& w) {
     showNormalBrowser(w, true);
     w.setRestaurarVisible(false);

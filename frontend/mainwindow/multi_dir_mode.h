@@ -20,6 +20,10 @@ QString multipleSelectionCaption();
 // the caption of `pattern` (the multiple-selection window's own pattern) and leaves List1 as it is.
 void applyCollection(WinJob& w, const QStringList& collected, const QString& pattern);
 
+// After a job has read the browser again (which puts it in normal mode): while the collected list is
+// still shown, the browser, the caption and the commands return to those of multiple selection.
+void keepCollectionMode(WinJob& w);
+
 // "Restaurar lista": back to normal mode, List3 emptied, the file list rebuilt from the main
 // directory and pattern.
 void restoreList(WinJob& w);

@@ -546,6 +546,11 @@ void WinJob::rereadDrive() {
 }
 
 void WinJob::afterJobs() {
+    // What the user had selected stays selected where those files are still there: the next command
+    // works on the same files (Listar, then Imprimir on the same archive).
+    const QStringList selected = List1->selectedItems();
+    const int current = List1->listIndex();
+    const QString currentName = current >= 0 ? List1->item(current) : QString();
     // A job may have added, moved or deleted files and directories: the tree and the list are read
     // again, in the directory the user was browsing.
     File1->refresh();
@@ -553,6 +558,19 @@ void WinJob::afterJobs() {
     Dir1->refresh();
     quietDir_ = false;
     refreshFileList();
+    QList<int> rows;
+    const QStringList& items = List1->items();
+    for (int i = 0; i < items.size(); ++i)
+        if (selected.contains(items.at(i)))
+            rows.append(i);
+    if (!rows.isEmpty()) {
+        List1->deselectAllEntries();
+        for (int row : rows)
+            List1->setSelected(row, true);
+        const qsizetype at = items.indexOf(currentName);
+        List1->setListIndex(at >= 0 ? static_cast<int>(at) : rows.front());
+    }
+    keepCollectionMode(*this);
     if (!QApplication::activeModalWidget()) {
         raise();
         activateWindow();
