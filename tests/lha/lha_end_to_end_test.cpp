@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sys/wait.h>
 
 namespace {
@@ -57,6 +58,14 @@ std::map<std::string, std::string> tree(const fs::path& dir) {
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file())
             out[fs::relative(e.path(), dir).generic_string()] = qbtest::readFile(e.path());
+    return out;
+}
+
+// The relative paths of everything below dir (links not followed), without reading any file.
+std::set<std::string> namesBelow(const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        out.insert(fs::relative(e.path(), dir).generic_string());
     return out;
 }
 
@@ -508,32 +517,98 @@ TEST_F(LhaEndToEnd, DirectoryEntriesAreMadeByXAndSkippedByE) {
     EXPECT_EQ(hostLha("t '" + (c / "DIRS.LZH").string() + "'", home.root()), 0);
 }
 
-TEST_F(LhaEndToEnd, NoMemberIsWrittenOutsideTheTarget) {
-    // An archive made by hand with members stored under "..\..", under an absolute directory and beside
-    // them a plain one. liblhasa already drops such components; the extraction refuses what is left.
-    std::vector<std::uint8_t> archive;
-    for (const auto& [dir, name] : {std::pair<std::string, std::string>{"..\\..", "FUERA.TXT"},
-                                    {"\\ABS", "RAIZ.TXT"},
-                                    {"", "DENTRO.TXT"}}) {
+TEST_F(LhaEndToEnd, HostileArchivesWriteNothingOutsideTheTargetInAnyReader) {
+    // Each row is one hand-made archive: a hostile member and a plain one after it. Every reader of the
+    // format (LHA.EXE x and e through C:\COMMAND.COM, the self-extractor) writes nothing outside its target,
+    // names what it refused, and still writes the plain member.
+    const auto member = [](const std::string& dir, const std::string& name, const std::string& text,
+                           std::uint32_t claimedSize = 0) {
         lha::MemberFields f;
         f.fileName = name;
         f.directory = dir;
-        const std::string text = "contenido\r\n";
-        const std::vector<std::uint8_t> content(text.begin(), text.end());
-        const auto m = lha::memberBytes(lha::packMember(content, f, false));
-        archive.insert(archive.end(), m.begin(), m.end());
-    }
-    archive.push_back(0);
-    qbtest::writeFile(c / "CAJA" / "MALO.LZH", std::string(archive.begin(), archive.end()));
-    const auto before = tree(home.root());
-    runDosLine(kLha + " x C:\\CAJA\\MALO.LZH C:\\CAJA\\DESTINO\\");
-    // Everything new lies below the target (the job's own batch and work files aside).
-    for (const auto& [rel, bytes] : tree(home.root()))
-        if (!before.count(rel) && rel.rfind("prefix/jobtmp/", 0) != 0 &&
-            rel.rfind("prefix/drive_c/QUILLBOX/", 0) != 0) {
-            EXPECT_EQ(rel.rfind("prefix/drive_c/CAJA/DESTINO/", 0), 0U) << rel;
+        auto m = lha::packMember(std::vector<std::uint8_t>(text.begin(), text.end()), f, true);
+        if (claimedSize != 0)
+            m.fields.originalSize = claimedSize;
+        return lha::memberBytes(m);
+    };
+    std::string deep;
+    for (int i = 0; i < 500; ++i)
+        deep += (deep.empty() ? "" : "\\") + std::string("d");
+    struct Row {
+        std::string what;
+        std::vector<std::uint8_t> hostile;
+        std::string said;     // on the console ("" when the member is written inside the target)
+        std::string inside;   // where x writes it below the target ("" when refused)
+        bool pathsToo = true; // e (no paths) refuses it too; else e writes its last name inside the target
+    };
+    const std::vector<Row> rows = {
+        {"dotdot", member("..\\..", "FUERA.TXT", "1"), "path with \"..\" refused", ""},
+        {"dotdot-inner", member("SUB\\..\\..\\..", "FUERA2.TXT", "2"), "path with \"..\" refused", ""},
+        {"root", member("\\ABS", "RAIZ.TXT", "3"), "", "ABS/RAIZ.TXT"},
+        {"drive", member("C:\\WINDOWS", "WIN.INI", "4"), "path with a drive refused", "", false},
+        {"escape", member("", "ROJO\x1B[31m.TXT", "5"), "", "ROJO\x1B[31m.TXT"},
+        {"huge", member("", "GRANDE.TXT", "0123456789", 0xFFFFFFFFu), "damaged or cut short", ""},
+        {"deep", member(deep, "HONDO.TXT", "7"), "", ""},
+        {"planted", member("ATAJO", "DENTRO.TXT", "8"), "ATAJO is a symbolic link; refused", "", false},
+    };
+    fs::create_directories(c / "FUERA");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string archive(row.hostile.begin(), row.hostile.end());
+        const auto plain = member("", "BIEN.TXT", "bien");
+        archive.append(plain.begin(), plain.end());
+        archive.push_back('\0');
+        const std::vector<std::uint8_t> bytes(archive.begin(), archive.end());
+        const fs::path exe = home.root() / (row.what + ".exe");
+        std::string why;
+        ASSERT_TRUE(
+            sfx::makeSelfExtracting(qbtest::binDir() / "qb-lha-sfx", lha::kSfxSignature, bytes, exe, &why))
+            << why;
+        qbtest::writeFile(c / "MALO" / (row.what + ".LZH"), archive);
+        struct Reader {
+            std::string name;
+            fs::path target;
+        };
+        for (const Reader& r :
+             {Reader{"x", c / "MALO" / ("X" + row.what)}, Reader{"e", c / "MALO" / ("E" + row.what)},
+              Reader{"sfx", c / "MALO" / ("S" + row.what)}}) {
+            fs::create_directories(r.target);
+            fs::create_directory_symlink(c / "FUERA", r.target / "ATAJO");
+            const auto before = namesBelow(home.root());
+            std::string console;
+            if (r.name == "sfx") {
+                const fs::path log = home.root() / "sfx.log";
+                const std::string cmd = "cd '" + r.target.string() + "' && env -i '" + exe.string() +
+                                        "' </dev/null >'" + log.string() + "' 2>&1";
+                std::system(cmd.c_str());
+                console = qbtest::readFile(log);
+            } else {
+                const std::string dos = "C:\\MALO\\" + r.target.filename().string() + "\\";
+                console = runDosLine(kLha + " " + r.name + " C:\\MALO\\" + row.what + ".LZH " + dos).console;
+            }
+            for (const std::string& rel : namesBelow(home.root()))
+                if (!before.count(rel) && rel.rfind("prefix/jobtmp", 0) != 0 && rel != "sfx.log" &&
+                    rel.rfind("prefix/drive_c/QUILLBOX", 0) != 0) {
+                    EXPECT_EQ(rel.rfind(fs::relative(r.target, home.root()).string() + "/", 0), 0U)
+                        << r.name << rel;
+                }
+            EXPECT_TRUE(fs::is_empty(c / "FUERA")) << r.name;
+            EXPECT_EQ(qbtest::readFile(r.target / "BIEN.TXT"), "bien") << r.name << console;
+            if (r.name != "e" || row.pathsToo) {
+                EXPECT_NE(console.find(row.said), std::string::npos) << r.name << console;
+            }
+            EXPECT_EQ(console.find('\x1B'), std::string::npos)
+                << r.name << "control characters reach the console";
+            if (!row.inside.empty() && r.name != "e") {
+                EXPECT_TRUE(fs::exists(r.target / row.inside)) << r.name << console;
+            }
         }
-    EXPECT_EQ(qbtest::readFile(c / "CAJA" / "DESTINO" / "DENTRO.TXT"), "contenido\r\n");
+    }
+    // The deep member is written 500 levels down, inside the target.
+    std::string deepPath = "d";
+    for (int i = 1; i < 500; ++i)
+        deepPath += "/d";
+    EXPECT_EQ(qbtest::readFile(c / "MALO" / "Xdeep" / deepPath / "HONDO.TXT"), "7");
 }
 
 TEST_F(LhaEndToEnd, ArchivesOfOtherLhaProgramsAndDamagedStartsByEveryReader) {

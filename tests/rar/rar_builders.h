@@ -29,6 +29,12 @@ public:
         members_.push_back({name, {}, true, target});
         return *this;
     }
+    // A stored member with its own Unix mode and a claimed unpacked size (what a forged header may say).
+    Rar5Builder& fileWith(const std::string& name, const std::string& data, std::uint64_t mode,
+                          std::uint64_t claimedSize) {
+        members_.push_back({name, data, false, {}, 0, mode, claimedSize});
+        return *this;
+    }
     std::string bytes() const {
         std::string out("Rar!\x1A\x07\x01\x00", 8);
         block(out, vint(1) + vint(0) + vint(0), {}); // main header, no archive flags
@@ -45,8 +51,8 @@ public:
                 h += vint(extra.size());
             h += vint(m.data.size());
             h += vint(0x0004); // CRC present
-            h += vint(m.data.size());
-            h += vint(m.link ? 0120777 : 0100644);
+            h += vint(m.claimedSize ? m.claimedSize : m.data.size());
+            h += vint(m.link ? 0120777 : m.mode);
             h += le32(crc);
             h += vint(m.compression); // version 0 and method 0 (stored) unless set
             h += vint(1);             // Unix
@@ -64,6 +70,8 @@ private:
         bool link;
         std::string target;
         std::uint64_t compression = 0;
+        std::uint64_t mode = 0100644;
+        std::uint64_t claimedSize = 0; // 0: the data's own size
     };
     static std::string vint(std::uint64_t v) {
         std::string s;

@@ -326,6 +326,9 @@ TEST_F(RarEndToEnd, NothingIsWrittenOutsideTheTarget) {
     fs::create_directories(dest);
     fs::create_directory_symlink(outside, dest / "atajo");
     const fs::path absolute = home.root() / "absoluto.txt";
+    std::string deep = "d";
+    for (int i = 1; i < 500; ++i)
+        deep += "/d";
     qbtest::writeFile(docs / "hostil.rar", rartest::Rar5Builder()
                                                .file("../fuera.txt", "1")
                                                .file("SUB/../../fuera2.txt", "2")
@@ -335,6 +338,11 @@ TEST_F(RarEndToEnd, NothingIsWrittenOutsideTheTarget) {
                                                .file("bien.txt", "5")
                                                .file("rojo\x1B[31m/x.txt", "6")
                                                .file("mal\xFF\xFE/y.txt", "7")
+                                               .file("..\\fuera3.txt", "8")
+                                               .file("C:\\WINDOWS\\win.ini", "9")
+                                               .file(deep + "/hondo.txt", "10")
+                                               .fileWith("setuid.sh", "#!/bin/sh\n", 0104755, 0)
+                                               .fileWith("grande.bin", "0123456789", 0100644, 1ULL << 40)
                                                .bytes());
     for (const char* verb : {" x -v -y ", " e -v "}) {
         const auto job = runDosLine(kRar + verb + "C:\\DOCS\\hostil.rar  C:\\DESTINO\\");
@@ -342,13 +350,21 @@ TEST_F(RarEndToEnd, NothingIsWrittenOutsideTheTarget) {
         for (const char* text :
              {"../fuera.txt: path with \"..\" refused", "SUB/../../fuera2.txt: path with \"..\"",
               "enlace is a link; links are not extracted",
-              "the name holds control characters or bytes that are not UTF-8; not extracted"})
+              "the name holds control characters or bytes that are not UTF-8; not extracted",
+              "..\\fuera3.txt: path with \"..\" refused", "grande.bin: damaged"})
             EXPECT_NE(job.console.find(text), std::string::npos) << verb << text << "\n" << job.console;
         if (std::string(verb) == " x -v -y ") {
             EXPECT_NE(job.console.find("atajo is a symbolic link; refused"), std::string::npos)
                 << job.console;
         }
         EXPECT_EQ(qbtest::readFile(dest / "bien.txt"), "5") << verb;
+        // A mode is masked to 0777; a size claim past the data is damage, and nothing of it is kept.
+        EXPECT_EQ(fs::status(dest / "setuid.sh").permissions(), fs::perms(0755)) << verb;
+        EXPECT_FALSE(fs::exists(dest / "grande.bin")) << verb;
+        if (std::string(verb) == " x -v -y ") {
+            EXPECT_NE(job.console.find("path with a drive refused"), std::string::npos) << job.console;
+            EXPECT_EQ(qbtest::readFile(dest / deep / "hondo.txt"), "10");
+        }
         // A root is stripped: the member lands inside the target.
         EXPECT_EQ(qbtest::readFile(std::string(verb) == " e -v " ? dest / "absoluto.txt"
                                                                  : dest / absolute.relative_path()),

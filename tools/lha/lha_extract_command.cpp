@@ -141,6 +141,11 @@ int extractArchive(const Request& r, const standin::Paths& paths, standin::Conso
             status.fail();
             continue;
         }
+        if (m.info.storedDotDot) {
+            console.error(shownPath + ": not extracted: path with \"..\" refused");
+            status.fail();
+            continue;
+        }
         std::string member = m.realPath;
         if (r.command == 'e') {
             if (m.info.isDirectory)

@@ -83,6 +83,13 @@ void restoreCase(const std::vector<std::uint8_t>& hdr, MemberInfo& info) {
     if (!dir.empty() && dir.back() != '/')
         dir.push_back('/');
     std::string stored = dir + name;
+    // liblhasa drops ".." components of a stored path; the header's own bytes still show them.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= stored.size(); ++i)
+        if (i == stored.size() || stored[i] == '/') {
+            info.storedDotDot = info.storedDotDot || stored.compare(from, i - from, "..") == 0;
+            from = i + 1;
+        }
     const std::string given = info.path + info.fileName;
     if (stored == given || !sameIgnoringCase(stored, given))
         return;

@@ -26,7 +26,8 @@ struct MemberInfo {
     std::uint8_t dosAttributes = 0x20;
     bool isDirectory = false;
     bool isSymlink = false;
-    bool methodKnown = false; // liblhasa has a decoder for the method
+    bool methodKnown = false;  // liblhasa has a decoder for the method
+    bool storedDotDot = false; // the stored path holds a ".." component (liblhasa's path leaves it out)
     // Where the member (header and data) lies in the archive file; copyable is false when the header
     // bytes could not be found where the previous member ended.
     std::uint64_t offset = 0;
