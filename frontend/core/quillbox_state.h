@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace qb {
@@ -75,6 +76,12 @@ struct QuillboxState {
     // --- Run time -------------------------------------------------------------------------------------
     bool jobRunning = false; // a job is in progress (JobLock): one job at a time
     int jobsStarted = 0;     // jobs started so far: the main window re-reads its browser after one
+    // The command whose program is running now, as it may be shown (any password masked), and when it
+    // started (milliseconds since the epoch); empty between tasks. jobStateChanged, when set, is called
+    // as the program starts and as it ends (the main window names the job in its status bar meanwhile).
+    QString runningCommand;
+    qint64 runningSinceMs = 0;
+    std::function<void()> jobStateChanged;
 
     // True when dirListSetting reads as "on" (numeric value -1).
     bool dirListOn() const;

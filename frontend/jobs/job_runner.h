@@ -25,6 +25,11 @@ JobResult runJob(JobEnv& env, const QString& command, const QString& failureText
 // The command text as runJob shows it: every occurrence of the password replaced by as many asterisks.
 QString maskPassword(const QString& command, const QString& password);
 
+// The status-bar line of a running job: "En curso: " + the program's file name, the archive it works on
+// (the first argument after the program that names a file: no switch, list file or redirection) and
+// the time since it started as m:ss.
+QString runningJobLine(const QString& command, qint64 elapsedMs);
+
 // The listing jobs of the main window (delete, extract, print and list read the archive's listing
 // first). The listing command writes archivos.lst; the batch echoes " 1 " or " 0 " into error.err.
 enum class ListingKind {

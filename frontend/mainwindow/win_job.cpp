@@ -5,6 +5,7 @@
 #include "frontend/core/messages.h"
 #include "frontend/core/path_checks.h"
 #include "frontend/core/settings.h"
+#include "frontend/jobs/job_runner.h"
 #include "frontend/jobs/work_files.h"
 #include "frontend/mainwindow/multi_dir_mode.h"
 #include "frontend/mainwindow/single_instance.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,6 +85,7 @@ WinJob::WinJob(dos::World& world, CommandRegistry& registry, QWidget* parent)
 }
 
 WinJob::~WinJob() {
+    state_.jobStateChanged = {};
     setHelpHandler({});
 }
 
@@ -286,6 +289,34 @@ void WinJob::buildStatusBar() {
         bar->addPermanentWidget(l);
         panels_[i + 1] = l;
     }
+    jobPanel_ = new QLabel(bar);
+    jobPanel_->setObjectName(QStringLiteral("JobPanel"));
+    jobPanel_->setFrameShape(QFrame::Panel);
+    jobPanel_->setFrameShadow(QFrame::Sunken);
+    jobPanel_->hide();
+    bar->insertPermanentWidget(0, jobPanel_);
+    // The elapsed time moves once a second while a job's program runs; between jobs nothing ticks.
+    jobTicker_ = new QTimer(this);
+    jobTicker_->setInterval(1000);
+    connect(jobTicker_, &QTimer::timeout, this, &WinJob::showRunningJob);
+    state_.jobStateChanged = [this] {
+        if (state_.runningCommand.isEmpty())
+            jobTicker_->stop();
+        else
+            jobTicker_->start();
+        showRunningJob();
+    };
+}
+
+void WinJob::showRunningJob() {
+    if (state_.runningCommand.isEmpty()) {
+        jobPanel_->hide();
+        jobPanel_->clear();
+        return;
+    }
+    jobPanel_->setText(
+        runningJobLine(state_.runningCommand, QDateTime::currentMSecsSinceEpoch() - state_.runningSinceMs));
+    jobPanel_->show();
 }
 
 // --- Start-up and shutdown ------------------------------------------------------------------------------

@@ -144,6 +144,8 @@ public:
 
     // Status bar panels: 0 the message, then NUM, MAY, DES.
     QLabel* statusPanel(int index) const { return panels_.at(index); }
+    // The line that names the running job (program, archive, elapsed time); hidden between jobs.
+    QLabel* jobPanel() const { return jobPanel_; }
     QString statusText() const;
     // Shows a lock-key state in the three key panels.
     void showLockKeys(const LockKeys& keys);
@@ -187,6 +189,9 @@ private:
     QAction* restaurarAction_ = nullptr;
     std::array<QLabel*, 4> panels_{};
     QTimer* lockKeyTimer_ = nullptr;
+    QLabel* jobPanel_ = nullptr;
+    QTimer* jobTicker_ = nullptr; // runs only while a job's program runs
+    void showRunningJob();
     LockKeys lockKeys_;
     QString statusText_;
 

@@ -79,6 +79,29 @@ TEST_F(JobCycle, RunJobShowsTheCommandThenTheResultAndDeletesTheBatch) {
     }
 }
 
+TEST(RunningJobLine, ProgramArchiveAndTime) {
+    struct Case {
+        const char* command;
+        qint64 ms;
+        const char* line;
+    };
+    const Case cases[] = {
+        // A listing: the redirection target is no archive.
+        {"C:\\ARJ\\ARJ.EXE l c:\\docs\\cartas.arj > c:\\quillbox\\archivos.lst", 0,
+         "En curso: ARJ.EXE  c:\\docs\\cartas.arj  0:00"},
+        // Switches (a password among them) and the list file are passed over.
+        {"C:\\PK\\PKZIP.EXE -a -s**** -ex c:\\d\\x.zip @c:\\quillbox\\files.txt", 61999,
+         "En curso: PKZIP.EXE  c:\\d\\x.zip  1:01"},
+        {"C:\\VEX\\VEX.EXE e c:\\d\\a.vex /g=*** c:\\out\\", 3'600'000,
+         "En curso: VEX.EXE  c:\\d\\a.vex  60:00"},
+        // A command that names no file.
+        {"ARJSORT", 5000, "En curso: ARJSORT  0:05"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qb::runningJobLine(QString::fromLatin1(c.command), c.ms), QString::fromLatin1(c.line))
+            << c.command;
+}
+
 TEST_F(JobCycle, PasswordIsMaskedWhereShownAndReachesTheArchiverInClear) {
     qb::TaskRunner real = [this](const QString& c, int m) { return qb::runAndWait(world, c, m); };
     std::string batchWhileRunning;

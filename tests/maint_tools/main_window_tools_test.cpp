@@ -18,9 +18,11 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -409,6 +411,35 @@ TEST_F(MainWindowTools, TypedCommandThatWaitsKeepsTheWindowLiveAndAllowsNoSecond
     const std::string log = fakeLog();
     EXPECT_NE(log.find("arg espera\nstdin fin\nend\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("run", 1), std::string::npos); // one run only
+}
+
+// While a job's program runs, the status bar names it, the archive it works on and the time it has
+// taken so far; the line moves on each second and is gone once the job is over.
+TEST_F(MainWindowTools, TheStatusBarNamesTheRunningJobWithItsTime) {
+    qbtest::writeFile(home.driveC() / "DOCS" / "cartas.arj", "x");
+    qbtest::writeFile(home.root() / "salida.txt", "esperando\r\n");
+    setenv("QB_FAKE_LISTING", (home.root() / "salida.txt").c_str(), 1);
+    setenv("QB_FAKE_MODE", "read-line", 1);
+    load({{QStringLiteral("Arj"), QStringLiteral("C:\\ARJ\\ARJ.EXE")}});
+    QStringList seen;
+    qbtest::DosBoxWatch watch([&](qb::DosBox& box) {
+        QLabel* line = win->jobPanel();
+        seen << (line->isVisibleTo(win.get()) ? line->text() : QString());
+        // The next second shows up without anything else happening.
+        const QString first = line->text();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return line->text() != first; }, 3000));
+        seen << line->text();
+        box.typeText(QStringLiteral("fin\n"));
+    });
+    win->show();
+    typeCommand(QStringLiteral("C:\\ARJ\\ARJ.EXE espera -gclave c:\\docs\\cartas.arj > nul"));
+    ASSERT_EQ(seen.size(), 2);
+    const QString shown = QStringLiteral("En curso: ARJ.EXE  c:\\docs\\cartas.arj  0:0");
+    EXPECT_TRUE(seen[0].startsWith(shown)) << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].startsWith(shown)) << seen[1].toStdString();
+    EXPECT_EQ(seen[1].back().digitValue(), seen[0].back().digitValue() + 1);
+    EXPECT_FALSE(win->jobPanel()->isVisibleTo(win.get()));
+    EXPECT_EQ(lastMessage(), kSuccess);
 }
 
 } // namespace
