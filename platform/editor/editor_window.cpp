@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextBlock>
 
 namespace editor {
@@ -31,6 +32,13 @@ QString fileArgument(const QStringList& arguments) {
     return arguments.join(' ').trimmed();
 }
 
+QRect placedOnScreen(QSize wanted, const QRect& available) {
+    const QSize size = wanted.boundedTo(QSize(available.width() * 9 / 10, available.height() * 9 / 10));
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(available.center());
+    return r;
+}
+
 EditorWindow::EditorWindow(dos::World& world, QWidget* parent) : QMainWindow(parent), world_(world) {
     setObjectName(QStringLiteral("qbedit"));
     text_ = new QPlainTextEdit(this);
@@ -38,7 +46,11 @@ EditorWindow::EditorWindow(dos::World& world, QWidget* parent) : QMainWindow(par
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(text_);
-    resize(720, 480);
+    // 720x480 is taller than a 1024x768 screen at 150 %: the window never opens past the screen's edge.
+    if (const QScreen* s = screen())
+        setGeometry(placedOnScreen(QSize(720, 480), s->availableGeometry()));
+    else
+        resize(720, 480);
 
     ask = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, QStringLiteral("Editor"), text, buttons, this);

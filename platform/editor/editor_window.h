@@ -29,6 +29,10 @@ using Asker = std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, 
 // command line split at blanks and the name may hold one.
 QString fileArgument(const QStringList& arguments);
 
+// Where the window opens on a screen whose free area is available: the size it wants, cut to nine
+// tenths of that area in each direction (the window manager's frame must fit too), centred in it.
+QRect placedOnScreen(QSize wanted, const QRect& available);
+
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "tests/support/qt_app.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,27 @@ protected:
     QStringList asked;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
 };
+
+TEST(EditorPlacement, FitsTheScreenAndIsCentred) {
+    struct Case {
+        QRect available;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1280, 1024), QRect(280, 272, 720, 480)}, // room enough: the wanted size
+        {QRect(0, 0, 683, 512), QRect(35, 26, 614, 460)},     // 1024x768 at 150 %: both cut
+        {QRect(0, 24, 800, 576), QRect(40, 72, 720, 480)},    // a panel above: centred below it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editor::placedOnScreen(QSize(720, 480), c.available), c.placed) << c.available.width();
+}
+
+TEST_F(EditorWindow, OpensInsideTheScreen) {
+    window.show();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.geometry())) << window.geometry().y();
+    EXPECT_EQ(window.geometry().center(), available.center());
+}
 
 TEST_F(EditorWindow, OpensARelativeDosNameEditsAndSavesWindows1252WithCrLf) {
     world.changeDir("C:\\DOCS");
