@@ -172,23 +172,27 @@ TEST_F(RarEndToEnd, ExtractEveryMemberByteForByte) {
 
 TEST_F(RarEndToEnd, NamesADosProgramStoredComeOutInTheirRealLetters) {
     // A RAR 4 archive as a DOS program wrote it: names in code page 850 without a Unicode form.
-    qbtest::writeFile(
-        docs / "dos.rar",
-        rartest::Rar4Builder().file("A\xA5O.TXT", "anio").file("\xB5LAMO.TXT", "alamo").bytes());
+    // And a member with a Unicode name (flag 0x0200), as Windows programs wrote them.
+    qbtest::writeFile(docs / "dos.rar", rartest::Rar4Builder()
+                                            .file("A\xA5O.TXT", "anio")
+                                            .file("\xB5LAMO.TXT", "alamo")
+                                            .member({"Nandu.txt", "nandu", false, "Ñandú.txt", 2})
+                                            .bytes());
     ASSERT_EQ(runDosLine(kRar + " l C:\\DOCS\\dos.rar > C:\\QUILLBOX\\archivos.lst").outcome, 0);
     const auto lines = dos::readTextLines(c / "QUILLBOX" / "archivos.lst");
     ASSERT_TRUE(lines);
-    EXPECT_EQ(cutNames(*lines), (std::vector<std::string>{"año.txt", "álamo.txt"}));
+    EXPECT_EQ(cutNames(*lines), (std::vector<std::string>{"año.txt", "álamo.txt", "ñandú.txt"}));
     const auto job = runDosLine(kRar + " e C:\\DOCS\\dos.rar C:\\DESTINO\\");
     EXPECT_EQ(job.outcome, 0) << job.console;
     EXPECT_EQ(qbtest::readFile(dest / "AÑO.TXT"), "anio");
     EXPECT_EQ(qbtest::readFile(dest / "ÁLAMO.TXT"), "alamo");
+    EXPECT_EQ(qbtest::readFile(dest / "Ñandú.txt"), "nandu");
     // Another code page on request: 0xB5 is a box-drawing letter in 437, which no DOS name in the listing
     // can show, so the listing gives its alias.
     ASSERT_EQ(runDosLine(kRar + " l -cp437 C:\\DOCS\\dos.rar > C:\\QUILLBOX\\archivos.lst").outcome, 0);
     const auto in437 = dos::readTextLines(c / "QUILLBOX" / "archivos.lst");
     ASSERT_TRUE(in437);
-    EXPECT_EQ(cutNames(*in437), (std::vector<std::string>{"año.txt", "_lamo~1.txt"}));
+    EXPECT_EQ(cutNames(*in437), (std::vector<std::string>{"año.txt", "_lamo~1.txt", "ñandú.txt"}));
 }
 
 TEST_F(RarEndToEnd, MarkedMembersComeFromTheListFile) {
