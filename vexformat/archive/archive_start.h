@@ -7,7 +7,7 @@
 // the built stub. The signature occurs exactly once in the stub image: only the stub's own field holds
 // it, built from this constant at compile time.
 //
-// The tool that appends an archive (tools/sfx) finds the single occurrence of the signature, writes the
+// The tool that appends an archive (sfx/) finds the single occurrence of the signature, writes the
 // stub's length (the byte offset at which the archive will begin) into the four bytes behind it and
 // appends the archive bytes. A stub whose field is still 0 carries no archive.
 #include <array>
