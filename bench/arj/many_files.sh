@@ -11,7 +11,7 @@
 # Debian's arj runs on the host paths of the same files. Every target starts empty (removed between runs,
 # outside the timing); the outputs are compared with the sources once at the end.
 # Usage: bench/arj/many_files.sh [bin dir] [runs per command, default 7]
-# Needs: arj, python3 (both installed by scripts/setup.sh).
+# Needs: arj, python3, GNU time (installed by scripts/setup.sh); the timer is bench/pairs.py.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$top/build/bin}" && pwd)
@@ -50,9 +50,11 @@ PY
 (cd "$c" && QUILLBOX_IN_DOS=1 "$bin/qb-arj" y - je1 'C:\OUT\SMALL.ARJ' >/dev/null)
 
 # Each pair: a name, our command, arj's command, and the directories emptied before every run.
-python3 - "$runs" "$c" "$bin" <<'PY'
-import os, resource, shutil, statistics, subprocess, sys, time
+python3 - "$runs" "$c" "$bin" "$top/bench" <<'PY'
+import os, shutil, sys
 runs, c, b = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+sys.path.insert(0, sys.argv[4])
+from pairs import Side, alternate
 dos = dict(os.environ, QUILLBOX_IN_DOS="1")
 host = dict(os.environ)
 host.pop("QUILLBOX_IN_DOS", None)
@@ -61,14 +63,6 @@ def fresh(*dirs):
     for d in dirs:
         shutil.rmtree(d, ignore_errors=True)
         os.makedirs(d)
-
-def timed(cmd, cwd, env):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    t = time.perf_counter()
-    subprocess.run(cmd, cwd=cwd, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wall = time.perf_counter() - t
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 pairs = [
     ("self-extractor, 10,000 files", lambda: fresh(f"{c}/S1"), ([f"{c}/OUT/SMALL.EXE", "-y"], f"{c}/S1", host),
@@ -85,12 +79,8 @@ pairs = [
 print(f"medians of {runs} runs of each command, the two of a pair in turn")
 print(f"{'':30} {'ours wall':>10} {'arj wall':>10} {'ratio':>6}   {'ours CPU':>9} {'arj CPU':>9} {'ratio':>6}")
 for name, prepA, a, prepB, bb in pairs:
-    ta, tb = [], []
-    for _ in range(runs):
-        prepA(); ta.append(timed(*a))
-        prepB(); tb.append(timed(*bb))
-    wa, wb = statistics.median(x[0] for x in ta), statistics.median(x[0] for x in tb)
-    ca, cb = statistics.median(x[1] for x in ta), statistics.median(x[1] for x in tb)
+    sa, sb = alternate(runs, [Side(*a, prepare=prepA, quiet_errors=True), Side(*bb, prepare=prepB, quiet_errors=True)])
+    wa, wb, ca, cb = sa.wall, sb.wall, sa.cpu, sb.cpu
     print(f"{name:30} {wa:9.3f}s {wb:9.3f}s {wa/wb:6.2f}   {ca:8.3f}s {cb:8.3f}s {ca/cb:6.2f}")
 PY
 # The outputs are the sources.

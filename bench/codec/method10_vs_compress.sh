@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Method 10 (dictionary coding with a run-length stage) expanded by VEX251 and by the decoder alone
 # (vexcodec decode10, the extractor's pieces), against ncompress's compress -dc on the same 30 MB text,
-# each into a file: the two commands in turn (bench/vex_tool/pairs.py: A B A B ..., medians of wall and
+# each into a file: the two commands in turn (bench/pairs.py: A B A B ..., medians of wall and
 # CPU time, peak memory) and the ratio ours / compress. With PROFILE=1 it also writes a perf profile of
 # the decoder and callgrind's instruction counts of both decoders (needs perf and valgrind) into the
 # folder given by OUT (default: a temporary one that is removed).
@@ -14,7 +14,7 @@ build=${1:-build}
 runs=${2:-9}
 "$top/bench/codec/setup.sh"
 cmake --build "$build" --target vexcodec vex vex251_stub >/dev/null
-pairs=$top/bench/vex_tool/pairs.py
+pairs=$top/bench/pairs.py
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexm10-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"

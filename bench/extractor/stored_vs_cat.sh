@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The self-extractor expanding stored members against cat copying the same bytes into a file, whole
-# process against whole process, the two in turn (bench/vex_tool/pairs.py: A B A B ..., medians of wall
+# process against whole process, the two in turn (bench/pairs.py: A B A B ..., medians of wall
 # and CPU time, and the largest peak resident memory), with the ratio vex251 / cat. Two archives: one
 # member of 30 MB (about the largest a header allows) and 100 MB in four members of 25 MB; each into
 # files that do not exist yet and into files it replaces (the extractor then renames its checked
@@ -14,7 +14,7 @@ build=${1:-build}
 runs=${2:-9}
 command -v python3 >/dev/null || { echo "python3 is not installed (apt-get install python3)" >&2; exit 1; }
 cmake --build "$build" --target vex251_stub vex_bench_make_sfx >/dev/null
-pairs=$top/bench/vex_tool/pairs.py
+pairs=$top/bench/pairs.py
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexbench-XXXXXX")
 trap 'rm -rf "$work"' EXIT

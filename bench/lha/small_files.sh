@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # LHA.EXE x and the LHA self-extractor against lhasa x on 10,000 small files (100 directories of 100 files
-# of 200 to 2,000 bytes), each into a fresh directory, A B A B (bench/vex_tool/pairs.py): medians of wall and
+# of 200 to 2,000 bytes), each into a fresh directory, A B A B (bench/pairs.py): medians of wall and
 # CPU time, peak memory and the ratio ours/lhasa. Both write every file under its real name only when it is complete: ours
 # through a pending file renamed into place.
 # Usage: bench/lha/small_files.sh [build-dir] [runs]     (needs lhasa and python3)
@@ -34,12 +34,12 @@ lhasa t "$work/corpus.lzh" > /dev/null
 echo "corpus: $(find "$work/corpus" -type f | wc -l) files, archive $(stat -c %s "$work/corpus.lzh") bytes"
 cd "$work"
 echo "LHA.EXE x against lhasa x:"
-python3 "$top/bench/vex_tool/pairs.py" "$runs" "LHA.EXE x, 10,000 files" \
+python3 "$top/bench/pairs.py" "$runs" "LHA.EXE x, 10,000 files" \
     -- "qb-lha x" 'rm -rf ours && mkdir ours' "$qblha x -c1 corpus.lzh ours/" \
     -- "lhasa x" 'rm -rf theirs && mkdir theirs' "cd theirs && lhasa x ../corpus.lzh"
 diff -r ours theirs > /dev/null && echo "both trees are equal"
 echo "The self-extractor against lhasa x:"
-python3 "$top/bench/vex_tool/pairs.py" "$runs" "LHA self-extractor, 10,000 files" \
+python3 "$top/bench/pairs.py" "$runs" "LHA self-extractor, 10,000 files" \
     -- "corpus.exe" 'rm -rf ours && mkdir ours' "cd ours && ../corpus.exe -c1" \
     -- "lhasa x" 'rm -rf theirs && mkdir theirs' "cd theirs && lhasa x ../corpus.lzh"
 diff -r ours theirs > /dev/null && echo "both trees are equal"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # RAR.EXE's extraction (qb-rar x) against libarchive's own bsdtar -x on the same RAR archives, each into a
-# fresh directory, A B A B (bench/vex_tool/pairs.py: medians of wall and CPU time, peak memory, the ratio
+# fresh directory, A B A B (bench/pairs.py: medians of wall and CPU time, peak memory, the ratio
 # ours/bsdtar). Both read through libarchive, so the ratio is what the stand-in adds: the header walk, the
 # CRC-32 check of every member (bsdtar checks none of stored RAR 5 members), the link-safe target and a
 # pending file for each member.
@@ -41,7 +41,7 @@ cd "$work"
 for corpus in headers small; do
     "$bin/make_stored_rar" "$corpus.rar" "$corpus"
     echo "$corpus: $(find "$corpus" -type f | wc -l) files, archive $(stat -c %s "$corpus.rar") bytes"
-    python3 "$top/bench/vex_tool/pairs.py" "$runs" "RAR.EXE x, $corpus" \
+    python3 "$top/bench/pairs.py" "$runs" "RAR.EXE x, $corpus" \
         -- "qb-rar x" 'rm -rf ours && mkdir ours' "$bin/qb-rar x -y $corpus.rar ours/" \
         -- "bsdtar -x" 'rm -rf theirs && mkdir theirs' "bsdtar -xf $corpus.rar -C theirs"
     diff -r ours theirs > /dev/null && echo "both trees are equal"

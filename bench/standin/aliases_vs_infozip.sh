@@ -36,9 +36,11 @@ for tree, entries in (("list", 100000), ("add", 60000)):
 PY
 zip -q -r list.zip list
 
-python3 - "$bin" "$runs" <<'PY'
-import os, statistics, subprocess, sys, time
+python3 - "$bin" "$runs" "$top/bench" <<'PY'
+import os, sys
 bin, runs = sys.argv[1], int(sys.argv[2])
+sys.path.insert(0, sys.argv[3])
+from pairs import Side, alternate
 def rm(p):
     if os.path.exists(p):
         os.remove(p)
@@ -48,23 +50,11 @@ pairs = [
     ("vex a /p /I, 60,000 files", ([f"{bin}/vex", "a", "add.vex", "/p", "/I", "add/*.*"], lambda: rm("add.vex")),
      ("zip -r", ["zip", "-q", "-r", "add.zip", "add"], lambda: rm("add.zip"))),
 ]
-def run(argv, clean):
-    clean()
-    start = time.perf_counter()
-    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed")
-    return wall, usage.ru_utime + usage.ru_stime
 print(f"{'':32} {'ours wall':>10} {'theirs':>8} {'ratio':>6}   {'ours CPU':>9} {'theirs':>8} {'ratio':>6}")
 for label, ours, (peer, theirs, tclean) in pairs:
-    a, b = [], []
-    run(*ours); run(theirs, tclean)  # warm-up
-    for _ in range(runs):
-        a.append(run(*ours))
-        b.append(run(theirs, tclean))
-    aw, ac = statistics.median(x[0] for x in a), statistics.median(x[1] for x in a)
-    bw, bc = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
+    sides = [Side(ours[0], ours[1], quiet_errors=True), Side(theirs, tclean, quiet_errors=True)]
+    alternate(1, sides)  # warm-up
+    a, b = alternate(runs, sides)
+    aw, ac, bw, bc = a.wall, a.cpu, b.wall, b.cpu
     print(f"{label + ' / ' + peer:32} {aw:9.2f}s {bw:7.2f}s {aw / bw:5.2f}x   {ac:8.2f}s {bc:7.2f}s {ac / bc:5.2f}x")
 PY

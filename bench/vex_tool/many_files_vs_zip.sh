@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vex a against zip -9 -r on trees of many small text files (1,000, 10,000 and 100,000 files in
 # directories of 100, 200 to 6,000 bytes each): wall time, CPU time and peak memory, the two commands in
-# turn (bench/vex_tool/pairs.py: A B A B ..., medians), and the ratio vex / zip. With stored paths (/p) an
+# turn (bench/pairs.py: A B A B ..., medians), and the ratio vex / zip. With stored paths (/p) an
 # archive holds at most 65,535 members that carry a record, so the 100,000-file tree goes in without
 # paths (its names are unique); the smaller trees are timed both ways.
 # Usage: bench/vex_tool/many_files_vs_zip.sh [bin dir] [runs] [sizes...]   (defaults: build/bin, 7,
@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 export QUILLBOX_HOME=$work/prefix HOME=$work/home QUILLBOX_IN_DOS=1
 c=$QUILLBOX_HOME/drive_c
 mkdir -p "$HOME" "$c/OUT"
-pairs=$top/bench/vex_tool/pairs.py
+pairs=$top/bench/pairs.py
 
 echo "| tree | vex wall (s) | zip wall (s) | ratio | vex CPU (s) | zip CPU (s) | ratio | vex peak (MiB) | zip peak (MiB) | ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|"

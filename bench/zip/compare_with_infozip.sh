@@ -37,34 +37,26 @@ cd "$work"
 # The runs of the four commands alternate, so a change of the machine's load between runs falls on both
 # archivers alike; each run is timed by wall clock and by the processor time of the process (user +
 # system, from wait4), which the load of other processes disturbs much less.
-python3 - "$bin" "$runs" <<'PY'
-import json, os, shutil, subprocess, sys, time
+python3 - "$bin" "$runs" "$top/bench" <<'PY'
+import json, os, shutil, sys
 bin, runs = sys.argv[1], int(sys.argv[2])
+sys.path.insert(0, sys.argv[3])
+from pairs import Side, alternate
 commands = {
     "pkzip": ([f"{bin}/pkzip", "-a", "ours.zip", "-ex", "-rp", "corpus"], lambda: os.path.exists("ours.zip") and os.remove("ours.zip")),
     "zip": (["zip", "-9", "-r", "-q", "theirs.zip", "corpus"], lambda: os.path.exists("theirs.zip") and os.remove("theirs.zip")),
     "pkunzip": ([f"{bin}/pkunzip", "-d", "-o", "theirs.zip", "out1/"], lambda: shutil.rmtree("out1", ignore_errors=True)),
     "unzip": (["unzip", "-q", "-o", "theirs.zip", "-d", "out2"], lambda: shutil.rmtree("out2", ignore_errors=True)),
 }
-def run(name):
+def side(name):
     argv, clean = commands[name]
-    clean()
-    start = time.perf_counter()
-    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{name} failed")
-    return wall, usage.ru_utime + usage.ru_stime
-results = {name: [] for name in commands}
+    return Side(argv, clean, quiet_errors=True)
+results = {}
 for name in commands:  # warm-up, and the archive the extractors read
-    run(name)
-for _ in range(runs):
-    for name in ("pkzip", "zip"):
-        results[name].append(run(name))
-for _ in range(runs):
-    for name in ("pkunzip", "unzip"):
-        results[name].append(run(name))
+    alternate(1, [side(name)])
+for pair in (("pkzip", "zip"), ("pkunzip", "unzip")):
+    for name, summary in zip(pair, alternate(runs, [side(n) for n in pair])):
+        results[name] = summary.runs
 json.dump(results, open("times.json", "w"))
 PY
 rm -rf out1 out2 ours.zip
