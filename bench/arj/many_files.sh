@@ -79,7 +79,7 @@ pairs = [
 print(f"medians of {runs} runs of each command, the two of a pair in turn")
 print(f"{'':30} {'ours wall':>10} {'arj wall':>10} {'ratio':>6}   {'ours CPU':>9} {'arj CPU':>9} {'ratio':>6}")
 for name, prepA, a, prepB, bb in pairs:
-    sa, sb = alternate(runs, [Side(*a, prepare=prepA, quiet_errors=True), Side(*bb, prepare=prepB, quiet_errors=True)])
+    sa, sb = alternate(runs, [Side(a[0], prepA, *a[1:], quiet_errors=True), Side(bb[0], prepB, *bb[1:], quiet_errors=True)])
     wa, wb, ca, cb = sa.wall, sb.wall, sa.cpu, sb.cpu
     print(f"{name:30} {wa:9.3f}s {wb:9.3f}s {wa/wb:6.2f}   {ca:8.3f}s {cb:8.3f}s {ca/cb:6.2f}")
 PY
