@@ -4,12 +4,13 @@
 #
 # Corpus: the repository's tracked files (many small texts), the extractor stub and the batch interpreter
 # (binaries), the system word list when there is one (a large text) and 256 KiB of pseudo-random bytes.
-# Each command runs [runs] times (default 3); the best time counts.
+# vex and zip (then vex and unzip) run in turn [runs] times each (default 3) through bench/pairs.py; the
+# median wall time counts.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$top/build/bin}" && pwd)
 runs=${2:-3}
-for tool in zip unzip; do
+for tool in zip unzip python3 /usr/bin/time; do
     command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 [ -x "$bin/vex" ] || { echo "no vex in $bin" >&2; exit 1; }
@@ -33,38 +34,24 @@ sys.stdout.buffer.write(bytes(random.getrandbits(8) for _ in range(262144)))" > 
 files=$(find "$corpus" -type f | wc -l)
 bytes=$(find "$corpus" -type f -printf '%s\n' | awk '{s+=$1} END {print s}')
 
-# Best wall time of a command over the runs, in seconds; the command runs in the directory given.
-best() {
-    local dir=$1; shift
-    local bestt=""
-    for _ in $(seq "$runs"); do
-        "$cleanup"
-        local s e
-        s=$(date +%s.%N)
-        (cd "$dir" && "$@" >/dev/null 2>&1) || { echo "failed: $*" >&2; exit 1; }
-        e=$(date +%s.%N)
-        bestt=$(awk -v a="$s" -v b="$e" -v c="$bestt" 'BEGIN {t=b-a; if (c=="" || t<c) c=t; printf "%.4f", c}')
-    done
-    echo "$bestt"
+# pair NAME_A PREPARE_A A NAME_B PREPARE_B B: the two in turn in $c; prints the median wall times "a b".
+pair() {
+    local row
+    row=$(cd "$c" && python3 "$top/bench/pairs.py" "$runs" pair -- "$1" "$2" "$3" -- "$4" "$5" "$6" 2>"$work/pair.err") ||
+        { cat "$work/pair.err" >&2; exit 1; }
+    echo "$row" | awk -F' *[|] *' '{ print $3, $4 }'
 }
 
 c=$QUILLBOX_HOME/drive_c
-cleanup=clean_vex_archive
-clean_vex_archive() { rm -f "$c/OUT/CORPUS.VEX"; }
-vex_create=$(best "$c" "$bin/vex" a 'C:\OUT\CORPUS.VEX' /p /I 'C:\CORPUS\*.*')
-"$bin/vex" a 'C:\OUT\CORPUS.VEX' /p /I 'C:\CORPUS\*.*' >/dev/null
-cleanup=clean_vex_target
-clean_vex_target() { rm -rf "$c/VEXOUT"; }
-vex_extract=$(best "$c" "$bin/vex" e /path 'C:\OUT\CORPUS.VEX' /wa 'C:\VEXOUT\')
+times=$(pair vex "rm -f $c/OUT/CORPUS.VEX" "$bin/vex a 'C:\\OUT\\CORPUS.VEX' /p /I 'C:\\CORPUS\\*.*'" \
+    zip "rm -f $c/OUT/corpus.zip" "zip -9 -r -q OUT/corpus.zip CORPUS")
+read -r vex_create zip_create <<<"$times"
+(cd "$c" && rm -f OUT/CORPUS.VEX OUT/corpus.zip && "$bin/vex" a 'C:\OUT\CORPUS.VEX' /p /I 'C:\CORPUS\*.*' >/dev/null &&
+    zip -9 -r -q OUT/corpus.zip CORPUS)
 "$bin/vex" t 'C:\OUT\CORPUS.VEX' >/dev/null || { echo "vex t failed on the corpus archive" >&2; exit 1; }
-
-cleanup=clean_zip_archive
-clean_zip_archive() { rm -f "$c/OUT/corpus.zip"; }
-zip_create=$(best "$c" zip -9 -r -q OUT/corpus.zip CORPUS)
-(cd "$c" && rm -f OUT/corpus.zip && zip -9 -r -q OUT/corpus.zip CORPUS)
-cleanup=clean_zip_target
-clean_zip_target() { rm -rf "$c/ZIPOUT"; }
-zip_extract=$(best "$c" unzip -q -o OUT/corpus.zip -d ZIPOUT)
+times=$(pair vex "rm -rf $c/VEXOUT" "$bin/vex e /path 'C:\\OUT\\CORPUS.VEX' /wa 'C:\\VEXOUT\\'" \
+    unzip "rm -rf $c/ZIPOUT" "unzip -q -o OUT/corpus.zip -d ZIPOUT")
+read -r vex_extract zip_extract <<<"$times"
 
 vex_size=$(stat -c %s "$c/OUT/CORPUS.VEX")
 zip_size=$(stat -c %s "$c/OUT/corpus.zip")
@@ -75,6 +62,6 @@ awk -v files="$files" -v bytes="$bytes" -v members="$members" -v vs="$vex_size" 
     printf "| measure | vex | zip -9 / unzip | vex / zip |\n|---|---|---|---|\n"
     printf "| archive size (bytes) | %d | %d | %.3f |\n", vs, zs, vs / zs
     printf "| size / corpus | %.3f | %.3f | |\n", vs / bytes, zs / bytes
-    printf "| create time (s, best of runs) | %.3f | %.3f | %.2f |\n", vc, zc, vc / zc
-    printf "| extract time (s, best of runs) | %.3f | %.3f | %.2f |\n", ve, ze, ve / ze
+    printf "| create time (s, median of runs in turn) | %.3f | %.3f | %.2f |\n", vc, zc, vc / zc
+    printf "| extract time (s, median of runs in turn) | %.3f | %.3f | %.2f |\n", ve, ze, ve / ze
 }'
