@@ -413,43 +413,77 @@ zip_int64_t windowSourceCallback(void* state, void* data, zip_uint64_t len, zip_
     }
 }
 
-// Whether deflate at level makes the file smaller: it is compressed once here and only the output's size
-// counted, so data that does not shrink (packed or random) is stored instead, as PKZIP does.
-bool shrinks(const fs::path& file, int level) {
-    standin::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return true; // the read error is met and reported when libzip reads the file
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return true;
-    std::vector<unsigned char> in(256 * 1024), out(256 * 1024);
-    std::uint64_t read = 0, written = 0;
-    int flush = Z_NO_FLUSH;
-    bool ok = true;
-    while (ok && flush != Z_FINISH) {
-        const ssize_t n = ::read(fd.get(), in.data(), in.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        read += static_cast<std::uint64_t>(n);
-        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-        z.next_in = in.data();
-        z.avail_in = static_cast<uInt>(n);
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            if (deflate(&z, flush) == Z_STREAM_ERROR) {
+// One deflate stream and its buffers for every file of a run: deflate's state at level 9 and the two
+// buffers are about 800 KB, which allocated and freed per file went back to the system each time (four
+// brk calls and fresh zeroed pages per file, most of an add of many small files).
+class DeflateProbe {
+public:
+    ~DeflateProbe() {
+        if (ready_)
+            deflateEnd(&z_);
+    }
+    // Whether deflate at level makes the file smaller: it is compressed here and only the output's size
+    // counted, so data that does not shrink (packed or random) is stored instead, as PKZIP does.
+    bool shrinks(const fs::path& file, int level) {
+        standin::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd)
+            return true; // the read error is met and reported when libzip reads the file
+        if (!start(level))
+            return true;
+        std::uint64_t read = 0, written = 0;
+        int flush = Z_NO_FLUSH;
+        bool ok = true;
+        while (ok && flush != Z_FINISH) {
+            const ssize_t n = ::read(fd.get(), in_.data(), in_.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
                 ok = false;
                 break;
             }
-            written += out.size() - z.avail_out;
-        } while (z.avail_out == 0);
+            read += static_cast<std::uint64_t>(n);
+            flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+            z_.next_in = in_.data();
+            z_.avail_in = static_cast<uInt>(n);
+            do {
+                z_.next_out = out_.data();
+                z_.avail_out = static_cast<uInt>(out_.size());
+                if (deflate(&z_, flush) == Z_STREAM_ERROR) {
+                    ok = false;
+                    break;
+                }
+                written += out_.size() - z_.avail_out;
+            } while (z_.avail_out == 0);
+        }
+        return !ok || written < read;
     }
-    deflateEnd(&z);
-    return !ok || written < read;
+
+private:
+    // A fresh stream at level: the first file makes it, every later one resets it.
+    bool start(int level) {
+        if (ready_ && level == level_)
+            return deflateReset(&z_) == Z_OK;
+        if (ready_)
+            deflateEnd(&z_);
+        z_ = z_stream{};
+        ready_ = deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        level_ = level;
+        if (ready_ && in_.empty()) {
+            in_.resize(256 * 1024);
+            out_.resize(256 * 1024);
+        }
+        return ready_;
+    }
+
+    z_stream z_{};
+    bool ready_ = false;
+    int level_ = 0;
+    std::vector<unsigned char> in_, out_;
+};
+
+bool shrinks(const fs::path& file, int level) {
+    static DeflateProbe probe;
+    return probe.shrinks(file, level);
 }
 
 } // namespace
