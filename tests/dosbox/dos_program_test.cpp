@@ -457,14 +457,24 @@ TEST_F(DosPrograms, WithADisplayTheUserAnswersInTheEmulatorsWindow) {
     job.setWorkingDirectory(QString::fromStdString(host("C:\\").string()));
     job.start();
 
-    // The user (xdotool) finds the emulator's window showing the program and presses a key in it.
-    QProcess user;
-    user.setProcessEnvironment(xenv);
-    user.start(QStringLiteral("xdotool"),
-               {"search", "--sync", "--name", "WAITKEY", "windowfocus", "--sync", "key", "space"});
-    EXPECT_TRUE(user.waitForFinished(30000));
-    EXPECT_EQ(user.exitCode(), 0) << user.readAllStandardError().toStdString();
-    const bool ended = job.waitForFinished(30000);
+    // The user (xdotool) finds the emulator's window showing the program and presses a key in it. The
+    // emulator may replace its first window when it sets its video mode, so a window found just before
+    // that is gone when the key is sent (BadWindow): as a user would, the key is pressed again in the
+    // window that is there, until the program has ended.
+    std::string userErrors;
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        QProcess user;
+        user.setProcessEnvironment(xenv);
+        user.start(QStringLiteral("xdotool"),
+                   {"search", "--sync", "--name", "WAITKEY", "windowfocus", "--sync", "key", "space"});
+        EXPECT_TRUE(user.waitForFinished(30000));
+        userErrors += user.readAllStandardError().toStdString();
+        ended = job.waitForFinished(user.exitCode() == 0 ? 10000 : 0);
+    }
+    if (!ended)
+        ended = job.waitForFinished(30000);
+    EXPECT_TRUE(ended) << userErrors;
     if (!ended)
         job.kill();
     xvfb.terminate();
