@@ -2,7 +2,7 @@
 # LHA benchmark, whole commands side by side on one corpus:
 #   encode: our -lh5- encoder (lh5pack) against `gzip -6` (time), and its size against deflate with an
 #           8 KiB window (zlib level 6, wbits -13, through Python), the peer with the same window;
-#   extract: `qb-lha x` (LHA.EXE at a host shell) against Debian's `lha x` on the same archive.
+#   extract: `qb-lha x` (LHA.EXE at a host shell) against lhasa's `lhasa x` on the same archive.
 # Each command runs RUNS times; the fastest run counts.
 # Usage: bench/lha/run_bench.sh [build-dir]   (the build needs -DQB_BUILD_BENCH=ON for lh5pack)
 set -euo pipefail
